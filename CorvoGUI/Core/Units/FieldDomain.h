@@ -8,12 +8,15 @@
 // The values one stored field of a unit may hold. A unit stores only values inside its fields'
 // domains, whichever way they come in, so whatever it stores it loads again:
 // - the device's records at a sync: a value outside is brought in (BringIn) and reported once, naming
-//   the unit and the field;
+//   the unit and the field, unless it is how the device says the value (a flag's nonzero: on);
 // - parameter messages: their wire values map into the domain, or are refused where they cannot
 //   (an unknown type);
 // - a recalled record: a field outside refuses the whole file (cSaveObject::ReadSavedField);
 // - the unit's non-volatile block at start-up: a field outside is mended to its default, the others
 //   kept (cNonVolatileBlock::Mend).
+// A unit may take less than a domain where the window offers less (a band's types, a filter's
+// slopes): it refuses the rest by message and from the device, and reads the earlier version's
+// stored ones as its default, said once (cSaveObject::NoteReadAs, cNonVolatileBlock::MendReadAs).
 // One value outside may stand for the lowest wherever it comes in (StandsForLowest): a gain one below
 // minus infinity is minus infinity, at a sync, in a recalled record and in the non-volatile block
 // alike, for earlier versions stored a device's gain of 0x8000 as it came and showed it as minus
@@ -26,6 +29,7 @@ struct sFieldDomain
     {
         TAKE_NEAREST_END, // for example a gain below minus infinity is minus infinity
         KEEP_CURRENT,     // for example an unknown type: the unit keeps its own
+        NONZERO_IS_ON,    // a flag: the device says on by anything but 0, and means it so (no fault)
     };
 
     long long mLowest;
@@ -62,7 +66,17 @@ struct sFieldDomain
         {
             return current;
         }
+        if (mFromOutside == NONZERO_IS_ON)
+        {
+            return value != 0 ? mHighest : mLowest;
+        }
         return value < mLowest ? mLowest : mHighest;
+    }
+    // True for a value from the device outside the domain that is no fault, as the device says a value
+    // of the domain so (a flag's nonzero is on).
+    constexpr bool OutsideIsNoFault(long long value) const
+    {
+        return !Contains(value) && mFromOutside == NONZERO_IS_ON;
     }
 };
 
@@ -71,15 +85,12 @@ namespace nFieldDomains
 {
 
 // Mute, polarity, bypass and gang flags: 0 off, 1 on. The device's 16-bit fields say on by anything
-// but 0.
-constexpr sFieldDomain FLAG = {0, 1, sFieldDomain::TAKE_NEAREST_END, nullptr, false};
+// but 0, which a sync takes as on without a report; stored elsewhere, a flag other than 0 or 1 is
+// damage.
+constexpr sFieldDomain FLAG = {0, 1, sFieldDomain::NONZERO_IS_ON, nullptr, false};
 // Gains in 1/256 dB, from minus infinity up; -32768, one below, stands for minus infinity.
 constexpr sFieldDomain GAIN = {GAIN_MINUS_INFINITY, 32767, sFieldDomain::TAKE_NEAREST_END, "minus infinity",
                                true};
-// Frequency, width and delay time codes: every 16-bit code stands for a value.
-constexpr sFieldDomain CODE = {0, 0xFFFF, sFieldDomain::TAKE_NEAREST_END, nullptr, false};
-// A parametric EQ band's option byte.
-constexpr sFieldDomain BAND_OPTION = {0, 0xFF, sFieldDomain::TAKE_NEAREST_END, nullptr, false};
 // A parametric EQ band's type (nPEQ::eParametricEQType).
 constexpr sFieldDomain BAND_TYPE = {nPEQ::BELL, nPEQ::HIGH_CONTOUR, sFieldDomain::KEEP_CURRENT, nullptr,
                                     false};
