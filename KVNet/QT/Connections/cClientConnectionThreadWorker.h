@@ -13,7 +13,9 @@ class QTimer;
 // remote port.
 //
 // The connect attempt ends with success, a socket error, a failed resolution, an abort, the
-// time limit or the worker's destruction; WaitForConnection (another thread) returns then.
+// time limit or the worker's destruction; WaitForConnection (another thread) returns then. A
+// socket error after that ends the connection, announced once the TCP link has fed what the
+// socket had received.
 //
 // Threads: everything but the Get... operations and WaitForConnection on the worker's thread.
 class cClientConnectionThreadWorker : public cConnectionThreadWorkerBase

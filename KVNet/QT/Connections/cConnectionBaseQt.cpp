@@ -115,6 +115,13 @@ void cConnectionBaseQt::RequeueFrontFrame(const QByteArray& frame)
     mQueuedBytes += ULONG(frame.size());
 }
 
+void cConnectionBaseQt::DropQueuedFrames()
+{
+    mQueue.clear();
+    mQueuedBytes = 0;
+    mOverflowReported = false;
+}
+
 void cConnectionBaseQt::KVNetMessageReceived(cKVNetMessage& message)
 {
     if (!AcceptsReceivedMessages())

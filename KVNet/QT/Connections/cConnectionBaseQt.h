@@ -72,6 +72,8 @@ protected:
     void BeginTransmit();
     bool DequeueFrame(QByteArray& frame);
     void RequeueFrontFrame(const QByteArray& frame);
+    // Frees every queued frame (the caller holds the queue lock).
+    void DropQueuedFrames();
     void CountSentFrame() { ++mFramesSent; }
 
     // Whether received messages still go to the router (false once the link is closing).

@@ -144,6 +144,11 @@ bool cConnectionThreadWorkerBase::UsesV2() const
 
 void cConnectionThreadWorkerBase::CallDisconnectedSlot()
 {
+    // The link announces its end again once it has fed what its socket had received.
+    if (TCPLink() != nullptr && TCPLink()->IsFeedingRemainder())
+    {
+        return;
+    }
     if (!mDisconnectAnnounced)
     {
         mDisconnectAnnounced = true;

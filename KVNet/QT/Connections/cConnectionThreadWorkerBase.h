@@ -70,7 +70,8 @@ signals:
     void CallDisconnectedSignal();
 
 public slots:
-    // Worker thread: announces the end once.
+    // Worker thread: announces the end once; while the TCP link still feeds what its socket had
+    // received before it ended, not yet (the link's own end signal comes back here).
     void CallDisconnectedSlot();
 
 protected:

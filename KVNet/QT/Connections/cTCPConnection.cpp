@@ -10,6 +10,8 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 cTCPConnection::cTCPConnection(QTcpSocket* socket, UWORD connectionId, ULONG connectionSerial)
     : cConnectionBaseQt(connectionId, connectionSerial)
@@ -17,8 +19,16 @@ cTCPConnection::cTCPConnection(QTcpSocket* socket, UWORD connectionId, ULONG con
     , mPeerAddress(socket->peerAddress())
 {
     mSocket->setReadBufferSize(READ_BUFFER_BYTES);
+    const qintptr descriptor = mSocket->socketDescriptor();
+    if (descriptor >= 0 && !mRemainder.KeepDescriptor(descriptor))
+    {
+        KV_REPORT_ERROR("Connection %d: what is received after a failed write may be lost (%s)",
+                        int(mConnectionId), std::strerror(errno));
+    }
     connect(mSocket, &QTcpSocket::readyRead, this, &cTCPConnection::Receive);
     connect(mSocket, &QTcpSocket::disconnected, this, &cTCPConnection::PeerClosed);
+    connect(mSocket, &QAbstractSocket::errorOccurred, this, &cTCPConnection::SocketFailed,
+            Qt::DirectConnection);
     connect(mSocket, &QTcpSocket::bytesWritten, this,
             [this]
             {
@@ -80,8 +90,13 @@ void cTCPConnection::Transmit()
 {
     std::unique_lock<std::mutex> lock = LockQueue();
     BeginTransmit();
-    if (mTransmitStopped.load() || !mSocket->isOpen())
+    if (mTransmitStopped.load() || mSocket->state() != QAbstractSocket::ConnectedState)
     {
+        // Nothing is kept for a socket that is gone.
+        if (mSocketEnded)
+        {
+            DropQueuedFrames();
+        }
         return;
     }
     QByteArray frame;
@@ -106,37 +121,107 @@ void cTCPConnection::Transmit()
 
 void cTCPConnection::Receive()
 {
+    // Re-entered from a handler of what is being read (a farewell's Disconnect may end the
+    // socket): the outer call goes on, from where the bytes now are.
+    if (mReceiving)
+    {
+        return;
+    }
+    mReceiving = true;
     UBYTE chunk[READ_CHUNK];
-    while (AcceptsReceivedMessages())
+    qint64 fedAfterEnd = 0;
+    bool more = true;
+    while (more && AcceptsReceivedMessages())
     {
         if (PauseReadingForRouterBacklog())
         {
+            mReceiving = false;
             return;
         }
-        const qint64 count = mSocket->read(reinterpret_cast<char*>(chunk), READ_CHUNK);
-        if (count <= 0)
+        // After the end no readyRead comes: one call feeds at most a read buffer's worth and the
+        // rest follows by the event loop, so that a quit of the thread is not held up.
+        if (mSocketEnded && fedAfterEnd >= READ_BUFFER_BYTES)
         {
+            QMetaObject::invokeMethod(this, &cTCPConnection::Receive, Qt::QueuedConnection);
+            mReceiving = false;
             return;
         }
-        MessageReceived(chunk, ULONG(count));
+        const qint64 count = ReadChunk(chunk);
+        if (count > 0)
+        {
+            if (mSocketEnded)
+            {
+                fedAfterEnd += count;
+            }
+            MessageReceived(chunk, ULONG(count));
+        }
+        more = count > 0;
     }
+    mReceiving = false;
+    if (mSocketEnded)
+    {
+        mRemainder.CloseDescriptor();
+        AnnounceEnd();
+    }
+}
+
+qint64 cTCPConnection::ReadChunk(UBYTE* chunk)
+{
+    if (mSocketEnded)
+    {
+        return mRemainder.Read(chunk, READ_CHUNK);
+    }
+    if (!mSocket->isOpen())
+    {
+        return 0;
+    }
+    return mSocket->read(reinterpret_cast<char*>(chunk), READ_CHUNK);
 }
 
 void cTCPConnection::PeerClosed()
 {
-    // What the peer sent before it left waits in the socket's read buffer (the end is seen only
-    // once the buffer holds all that came before it): taken whole, past the router backlog.
-    UBYTE chunk[READ_CHUNK];
-    while (AcceptsReceivedMessages())
+    EndOfSocket();
+}
+
+void cTCPConnection::SocketFailed(QAbstractSocket::SocketError error)
+{
+    // These leave the socket as it is.
+    if (error == QAbstractSocket::SocketTimeoutError || error == QAbstractSocket::TemporaryError)
     {
-        const qint64 count = mSocket->read(reinterpret_cast<char*>(chunk), READ_CHUNK);
-        if (count <= 0)
-        {
-            break;
-        }
-        MessageReceived(chunk, ULONG(count));
+        return;
     }
-    emit TCPConnectionDisconnected();
+    EndOfSocket();
+}
+
+void cTCPConnection::EndOfSocket()
+{
+    if (mSocketEnded)
+    {
+        return;
+    }
+    // The read buffer is still there (after a failed write Qt clears it right after this); the
+    // kernel's bytes stay behind the duplicate descriptor.
+    if (mSocket->isOpen() && mSocket->bytesAvailable() > 0)
+    {
+        mRemainder.TakeBuffered(mSocket->read(mSocket->bytesAvailable()));
+    }
+    mRemainder.CloseDescriptorWhenDrained();
+    mSocketEnded = true;
+    mClosed.store(true);
+    mTransmitStopped.store(true);
+    // From the event loop, not from inside the socket's own signal: Transmit drops what is
+    // queued, Receive feeds what is left.
+    QMetaObject::invokeMethod(this, &cTCPConnection::Transmit, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &cTCPConnection::Receive, Qt::QueuedConnection);
+}
+
+void cTCPConnection::AnnounceEnd()
+{
+    if (!mEndAnnounced)
+    {
+        mEndAnnounced = true;
+        emit TCPConnectionDisconnected();
+    }
 }
 
 bool cTCPConnection::AcceptsReceivedMessages() const
@@ -244,11 +329,16 @@ void cTCPConnection::Disconnect(bool immediate)
         }
         mClosed.store(true);
     }
-    else if (mSocket->isOpen())
+    else
     {
         mClosed.store(true);
-        mSocket->close();
+        // Before the socket's close, which would not end the connection while it is open.
+        mRemainder.CloseDescriptor();
+        if (mSocket->isOpen())
+        {
+            mSocket->close();
+        }
     }
     mDisconnected.store(true);
-    emit TCPConnectionDisconnected();
+    AnnounceEnd();
 }

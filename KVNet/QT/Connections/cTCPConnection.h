@@ -1,7 +1,9 @@
 #pragma once
 
 #include "KVNet/QT/Connections/cConnectionBaseQt.h"
+#include "KVNet/QT/Connections/cReceivedRemainder.h"
 
+#include <QAbstractSocket>
 #include <QHostAddress>
 
 #include <atomic>
@@ -19,9 +21,16 @@ class QTcpSocket;
 // Bounds: the socket's read buffer is capped (READ_BUFFER_BYTES), so a peer that sends faster
 // than the router takes its messages is held back by TCP itself; Transmit leaves frames queued
 // while the socket holds more than MAX_SOCKET_BACKLOG unsent bytes and goes on when it has
-// written them. When the peer closes (or resets) the connection, what it sent before and is
-// still unread (at most the read buffer) is read whole, whatever the router holds, before
-// TCPConnectionDisconnected: a peer's last messages are never lost to a paused reading.
+// written them. Whatever ends the socket (the peer's close or reset, a socket error, a write
+// that fails because the peer has reset), everything received before it is read and carried out
+// in order: what the socket's read buffer held (at most READ_BUFFER_BYTES, taken before Qt
+// drops it) and what the kernel still held for the connection (read from a duplicate of the
+// socket's descriptor). It is fed to the router as reading always is, pausing while the router
+// holds this connection's backlog, so no more than that waits in the router at once; the end
+// (TCPConnectionDisconnected, once) is announced only when all of it is fed, or a farewell in it
+// has been read. From the socket's end on nothing more is queued or written. A disconnect the
+// program makes (Disconnect, after lost communication or at shutdown) stops the feeding at once:
+// what is not fed by then is dropped.
 class cTCPConnection : public cConnectionBaseQt
 {
     Q_OBJECT
@@ -49,7 +58,8 @@ public:
     // Worker thread, once per link. Graceful (immediate false): what is queued goes out, then
     // "BYE" is written straight to a connected socket, waiting up to 30 s for it to be written
     // and never past the farewell deadline; immediate: the socket is closed without the
-    // farewell. Either way TCPConnectionDisconnected is emitted.
+    // farewell. Either way reading ends (what is unread is dropped) and TCPConnectionDisconnected
+    // is emitted, unless it was already.
     void Disconnect(bool immediate);
     // Worker thread, before the link is used: the latest time (a QDeadlineTimer::deadline()
     // value) to which a farewell may wait. Another thread may bring it forward at any time, a
@@ -65,6 +75,8 @@ public:
     QHostAddress GetPeerAddress() const { return mPeerAddress; }
     bool IsByeReceived() const { return mByeReceived.load(); }
     bool IsDisconnected() const { return mDisconnected.load(); }
+    // Worker thread: the socket has ended and what it had received is still being fed.
+    bool IsFeedingRemainder() const { return mSocketEnded && !mEndAnnounced; }
 
     void UtilMessageReceived(UBYTE* data, UWORD length) override;
     void UtilFrameReceived(UBYTE* data, UWORD length) override;
@@ -84,10 +96,19 @@ protected:
     void ResumeReading() override { Receive(); }
 
 private slots:
-    // The socket's end: reads what is left, then TCPConnectionDisconnected.
+    // The socket's end (disconnected): what is left is fed, then TCPConnectionDisconnected.
     void PeerClosed();
+    // Connected directly, so that it runs before Qt closes the socket after a failed write.
+    void SocketFailed(QAbstractSocket::SocketError error);
 
 private:
+    // Once: takes what the socket's read buffer holds, stops queueing and writing, and has the
+    // rest fed.
+    void EndOfSocket();
+    // The next received bytes: the socket's until it ends, then its remainder.
+    qint64 ReadChunk(UBYTE* chunk);
+    void AnnounceEnd();
+
     QTcpSocket* mSocket;
     QHostAddress mPeerAddress;
     std::atomic<bool> mClosed{false};
@@ -97,4 +118,9 @@ private:
     std::atomic<bool> mDisconnectStarted{false};
     std::atomic<bool> mDisconnected{false};
     std::shared_ptr<const std::atomic<qint64>> mFarewellDeadline;
+    // Worker thread only.
+    cReceivedRemainder mRemainder;
+    bool mSocketEnded = false;
+    bool mEndAnnounced = false;
+    bool mReceiving = false;
 };

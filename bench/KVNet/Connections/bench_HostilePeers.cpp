@@ -3,7 +3,8 @@
 // written here from the wire protocol alone, over loopback in a network namespace of its own.
 //
 //   bench_HostilePeers [--seconds N] [--tries N]
-//                      [--only flood|spread|stale|leave|mirror|silent|shutdown] [[label=]program...]
+//                      [--only flood|spread|stale|leave|unread|mirror|silent|shutdown]
+//                      [[label=]program...]
 //
 // Without programs it runs the one built here; given several (for example before=<the base
 // commit's build> after=<this build>) it prints their figures side by side. Scenarios:
@@ -24,6 +25,15 @@
 //             hold 256 links to the strip's mute while it changes 1000 times a second, and with 8
 //             such peers while it changes as fast as the program takes it. Printed: the changes
 //             carried out (goal: all) and what a find after each try took.
+//   unread    a peer sets the Input L fader's gain N - 1 times, asking the router to find an
+//             object after every tenth set, then once more to a value of its own; it waits until
+//             the program's system has acknowledged every byte and leaves: by a reset, by a close
+//             with the finds' answers unread (its system then resets the connection), by BYE and
+//             such a close, or by a half-close after which it reads to the end. An observer linked
+//             to the gain counts the changes it is told; a second peer then reads the gain back.
+//             N = 2,001, 5,001 and 20,001 (38, 95 and 380 kB), N tries (3 unless --tries) per way
+//             of leaving. Printed: the changes told (goal: all N) and the tries whose last value
+//             was read back (goal: all).
 //   mirror    the objects and parameters the program offers are found (peers that each link the
 //             first 64 parameters of 16 handles to one handle of their own, counting the answers);
 //             then one peer links every parameter once and a second time. Printed: the links made,
@@ -114,6 +124,7 @@ public:
             mProcess.setWorkingDirectory(mFolder->path());
             mOutput.clear();
             mSeen.clear();
+            mCounts.clear();
             mProcess.start(path, QStringList());
             if (!mProcess.waitForStarted(30000))
             {
@@ -145,11 +156,19 @@ public:
     QByteArray Tail() const { return mOutput.right(2000); }
     qint64 Pid() const { return mProcess.processId(); }
     // Takes what the program wrote (only a tail is kept, so that it cannot pile up), noting the
-    // texts looked for.
+    // texts looked for and counting those counted.
     void Drain()
     {
         QCoreApplication::processEvents();
-        mOutput += mProcess.readAll();
+        const QByteArray fresh = mProcess.readAll();
+        for (auto& counted : mCounts)
+        {
+            // With the end of what came before, shorter than the text: a text split between two
+            // reads is counted once.
+            const QByteArray carry = mOutput.right(counted.first.size() - 1);
+            counted.second += (carry + fresh).count(counted.first) - carry.count(counted.first);
+        }
+        mOutput += fresh;
         for (auto& looked : mSeen)
         {
             looked.second = looked.second || mOutput.contains(looked.first);
@@ -169,6 +188,18 @@ public:
         }
         Drain();
         return mSeen[key];
+    }
+    // How often the program has written text since the first call for it.
+    int OutputCount(const char* text)
+    {
+        const QByteArray key(text);
+        if (mCounts.count(key) == 0)
+        {
+            Drain();
+            mCounts[key] = 0;
+        }
+        Drain();
+        return mCounts[key];
     }
     double ResidentMB() const
     {
@@ -206,6 +237,7 @@ private:
     QProcess mProcess;
     QByteArray mOutput;
     std::map<QByteArray, bool> mSeen;
+    std::map<QByteArray, int> mCounts;
     bool mStarted = false;
 };
 
@@ -506,6 +538,38 @@ private:
     std::thread mThread;
 };
 
+// The gain as a peer that links to it with sync-up reads it; 0xFFFF when it is not told.
+quint16 ReadGain(quint16 strip)
+{
+    sPeer reader;
+    if (!reader.Connect())
+    {
+        return 0xFFFF;
+    }
+    constexpr quint16 READER = 0x0D0D;
+    reader.mTcp.Send(
+        V1(0, strip, READER, M_OBJECT_ADD_TO_INFORM_LIST, LinkRequest(READER, STRIP_GAIN, STRIP_GAIN, true)));
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 20000)
+    {
+        reader.mTcp.Poll();
+        quint16 destination = 0;
+        quint16 source = 0;
+        quint16 method = 0;
+        QByteArray payload;
+        while (TakeV1(reader.mTcp.Received(), destination, source, method, payload))
+        {
+            if (destination == READER && method == STRIP_GAIN && payload.size() == 2)
+            {
+                return quint16((quint8(payload[0]) << 8) | quint8(payload[1]));
+            }
+        }
+        QThread::msleep(1);
+    }
+    return 0xFFFF;
+}
+
 // One try: a peer sets the gain to value and leaves as told; a second peer reads the gain back.
 // Whether it reads value.
 bool SetGainAndLeave(quint16 strip, const QString& leave, quint16 value)
@@ -538,33 +602,7 @@ bool SetGainAndLeave(quint16 strip, const QString& leave, quint16 value)
     // The change is read by the program before the reader's request (each connection has a
     // thread of its own), and waits for the router as the request does.
     QThread::msleep(20);
-    sPeer reader;
-    if (!reader.Connect())
-    {
-        return false;
-    }
-    constexpr quint16 READER = 0x0D0D;
-    reader.mTcp.Send(
-        V1(0, strip, READER, M_OBJECT_ADD_TO_INFORM_LIST, LinkRequest(READER, STRIP_GAIN, STRIP_GAIN, true)));
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 20000)
-    {
-        reader.mTcp.Poll();
-        quint16 destination = 0;
-        quint16 source = 0;
-        quint16 method = 0;
-        QByteArray payload;
-        while (TakeV1(reader.mTcp.Received(), destination, source, method, payload))
-        {
-            if (destination == READER && method == STRIP_GAIN && payload.size() == 2)
-            {
-                return quint16((quint8(payload[0]) << 8) | quint8(payload[1])) == value;
-            }
-        }
-        QThread::msleep(1);
-    }
-    return false;
+    return ReadGain(strip) == value;
 }
 
 sFigures Leave(const QString& path, int tries)
@@ -615,6 +653,224 @@ sFigures Leave(const QString& path, int tries)
         std::sort(finds.begin(), finds.end());
         figures.mValues.push_back(QString::asprintf("%.0f-%.0f ms (median %.0f)", finds.front(), finds.back(),
                                                     finds[finds.size() / 2]));
+    }
+    return figures;
+}
+
+// Linked to the strip's gain; counts the changes it is told, on a thread of its own, until it is
+// deleted.
+class cGainObserver
+{
+public:
+    static constexpr quint16 HANDLE = 0x0F0F;
+
+    explicit cGainObserver(quint16 strip)
+    {
+        if (!mPeer.Connect())
+        {
+            return;
+        }
+        mPeer.mTcp.Send(V1(0, strip, HANDLE, M_OBJECT_ADD_TO_INFORM_LIST,
+                           LinkRequest(HANDLE, STRIP_GAIN, STRIP_GAIN, false)));
+        QElapsedTimer timer;
+        timer.start();
+        while (!mLinked && timer.elapsed() < 10000)
+        {
+            Read();
+            QThread::msleep(1);
+        }
+        if (mLinked)
+        {
+            mThread = std::thread(
+                [this]
+                {
+                    while (!mStop.load())
+                    {
+                        Read();
+                        mPeer.Beat();
+                        QThread::usleep(500);
+                    }
+                });
+        }
+    }
+    ~cGainObserver()
+    {
+        mStop.store(true);
+        if (mThread.joinable())
+        {
+            mThread.join();
+        }
+    }
+    bool Linked() const { return mLinked; }
+    int Told() const { return mTold.load(); }
+
+private:
+    void Read()
+    {
+        mPeer.mTcp.Poll();
+        quint16 destination = 0;
+        quint16 source = 0;
+        quint16 method = 0;
+        QByteArray payload;
+        while (TakeV1(mPeer.mTcp.Received(), destination, source, method, payload))
+        {
+            if (destination != HANDLE)
+            {
+                continue;
+            }
+            if (method == M_OBJECT_ADD_TO_DELETE_LIST)
+            {
+                mLinked = true;
+            }
+            else if (method == STRIP_GAIN)
+            {
+                ++mTold;
+            }
+        }
+    }
+
+    sPeer mPeer;
+    bool mLinked = false;
+    std::atomic<int> mTold{0};
+    std::atomic<bool> mStop{false};
+    std::thread mThread;
+};
+
+struct sUnreadTry
+{
+    int mTold = -1;
+    bool mKept = false;
+};
+
+// One try: sets changes - 1 gains, a find after every tenth, then last; leaves as told once the
+// program's system has acknowledged it all.
+sUnreadTry SetGainsAndLeave(quint16 strip, int changes, const QString& leave, quint16 last)
+{
+    sUnreadTry result;
+    cGainObserver observer(strip);
+    sPeer setter;
+    if (!observer.Linked() || !setter.Connect())
+    {
+        return result;
+    }
+    QByteArray sent;
+    for (int i = 0; i < changes - 1; ++i)
+    {
+        sent += V1(0, strip, 0x0C0C, STRIP_GAIN, Word(quint16(0x5000 + i % 0x2000)));
+        if (i % 10 == 9)
+        {
+            sent += V1(0, 0, 0x0C0D, M_REG_FIND_OBJECT, Name(STRIP));
+        }
+    }
+    sent += V1(0, strip, 0x0C0C, STRIP_GAIN, Word(last));
+    if (leave == "BYE")
+    {
+        sent += Bye();
+    }
+    QElapsedTimer timer;
+    timer.start();
+    int written = 0;
+    while ((written < sent.size() || setter.mTcp.Unacknowledged() != 0) && timer.elapsed() < 60000)
+    {
+        const qint64 result = setter.mTcp.SendSome(sent.mid(written));
+        if (result < 0)
+        {
+            break;
+        }
+        written += int(result);
+        setter.Beat();
+        QThread::usleep(200);
+    }
+    if (leave == "reset")
+    {
+        setter.mTcp.Reset();
+    }
+    else if (leave == "half-close")
+    {
+        setter.mTcp.ShutdownWrite();
+        while (!setter.mTcp.Poll() && timer.elapsed() < 120000)
+        {
+            setter.mTcp.Received().clear();
+            QThread::msleep(1);
+        }
+        setter.mTcp.Close();
+    }
+    else
+    {
+        setter.mTcp.Close();
+    }
+    // Told until the observer has heard everything, or nothing more for 2 s.
+    int told = observer.Told();
+    QElapsedTimer quiet;
+    quiet.start();
+    while (told < changes && quiet.elapsed() < 2000)
+    {
+        QThread::msleep(10);
+        if (observer.Told() != told)
+        {
+            told = observer.Told();
+            quiet.restart();
+        }
+    }
+    result.mTold = told;
+    result.mKept = ReadGain(strip) == last;
+    return result;
+}
+
+sFigures Unread(const QString& path, int tries)
+{
+    const int sizes[] = {2001, 5001, 20001};
+    const char* const ways[] = {"reset", "close", "BYE", "half-close"};
+    sFigures figures;
+    quint16 last = 0x7F00;
+    for (int changes : sizes)
+    {
+        cProgram program(path);
+        sPeer finder;
+        if (!program.Started() || !finder.Connect())
+        {
+            for (int i = 0; i < 4; ++i)
+            {
+                figures.mValues.push_back("did not start");
+            }
+            continue;
+        }
+        const quint16 strip = finder.Find(STRIP);
+        for (const char* way : ways)
+        {
+            int fewest = changes;
+            int most = 0;
+            int kept = 0;
+            int failed = 0;
+            const int warnedBefore = program.OutputCount("device not open");
+            for (int i = 0; i < tries; ++i)
+            {
+                const sUnreadTry result = SetGainsAndLeave(strip, changes, way, last++);
+                finder.Beat();
+                program.Drain();
+                if (result.mTold < 0)
+                {
+                    ++failed;
+                    continue;
+                }
+                fewest = std::min(fewest, result.mTold);
+                most = std::max(most, result.mTold);
+                kept += result.mKept ? 1 : 0;
+            }
+            if (failed == tries)
+            {
+                figures.mValues.push_back("peers not connected");
+                continue;
+            }
+            QString cell = fewest == most ? QString::number(most) : QString::asprintf("%d-%d", fewest, most);
+            cell += QString::asprintf(" told, kept %d/%d", kept, tries - failed);
+            const int warned = program.OutputCount("device not open") - warnedBefore;
+            if (warned > 0)
+            {
+                cell += QString::asprintf(", %d x \"device not open\"", warned);
+            }
+            figures.mValues.push_back(cell);
+        }
     }
     return figures;
 }
@@ -736,19 +992,31 @@ void PrintTable(const char* title, const std::vector<const char*>& rows, const s
     {
         width = std::max(width, int(std::strlen(row)));
     }
+    // Each column as wide as its longest figure, 34 at least.
+    std::vector<int> widths;
+    for (const sFigures& column : figures)
+    {
+        int columnWidth = 34;
+        for (const QString& value : column.mValues)
+        {
+            columnWidth = std::max(columnWidth, int(value.size()));
+        }
+        widths.push_back(columnWidth);
+    }
     std::printf("\n%s\n", title);
     std::printf("  %-*s", width, "");
-    for (const QString& label : labels)
+    for (size_t column = 0; column < labels.size(); ++column)
     {
-        std::printf("  %-34s", qPrintable(label));
+        std::printf("  %-*s", column < widths.size() ? widths[column] : 34, qPrintable(labels[column]));
     }
     std::printf("\n");
     for (size_t row = 0; row < rows.size(); ++row)
     {
         std::printf("  %-*s", width, rows[row]);
-        for (const sFigures& column : figures)
+        for (size_t column = 0; column < figures.size(); ++column)
         {
-            std::printf("  %-34s", row < column.mValues.size() ? qPrintable(column.mValues[row]) : "");
+            const std::vector<QString>& values = figures[column].mValues;
+            std::printf("  %-*s", widths[column], row < values.size() ? qPrintable(values[row]) : "");
         }
         std::printf("\n");
     }
@@ -787,7 +1055,7 @@ int main(int argc, char** argv)
         return outside;
     }
     int seconds = 60;
-    int tries = 20;
+    int tries = 0;
     QString only;
     std::vector<QString> labels;
     std::vector<QString> programs;
@@ -860,7 +1128,15 @@ int main(int argc, char** argv)
         {"idle: BYE", "idle: close", "idle: reset", "idle: kept open", "idle: a find took",
          "2 peers x 256 links, mute 1000/s: BYE", "  close", "  reset", "  kept open", "  a find took",
          "8 peers x 256 links, mute non-stop: BYE", "  close", "  reset", "  kept open", "  a find took"},
-        [tries](const QString& program) { return Leave(program, tries); });
+        [tries](const QString& program) { return Leave(program, tries > 0 ? tries : 20); });
+    run("unread",
+        "Unread: a peer sets Input L's gain N times with a find after every tenth, leaves with all of it "
+        "acknowledged; the changes an observer is told (goal: N) and the last value read back",
+        {"2,001 (38 kB): reset", "  close, answers unread", "  BYE, then close, answers unread",
+         "  half-close, read to the end", "5,001 (95 kB): reset", "  close, answers unread",
+         "  BYE, then close, answers unread", "  half-close, read to the end", "20,001 (380 kB): reset",
+         "  close, answers unread", "  BYE, then close, answers unread", "  half-close, read to the end"},
+        [tries](const QString& program) { return Unread(program, tries > 0 ? tries : 3); });
     run("mirror", "Mirror: one peer links every parameter the program offers, once and a second time",
         {"offered", "linked once: made / refused, answered / unanswered",
          "linked again: made / refused, answered / unanswered"},

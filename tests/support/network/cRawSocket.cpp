@@ -3,8 +3,10 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <fcntl.h>
+#include <linux/sockios.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -179,6 +181,18 @@ bool cRawSocket::SendTo(const QByteArray& datagram, const char* address, quint16
                               reinterpret_cast<sockaddr*>(&a), sizeof a) == datagram.size();
 }
 
+qint64 cRawSocket::Unacknowledged() const
+{
+    int count = 0;
+    return mFd >= 0 && ioctl(mFd, SIOCOUTQ, &count) == 0 ? qint64(count) : -1;
+}
+
+qint64 cRawSocket::Unread() const
+{
+    int count = 0;
+    return mFd >= 0 && ioctl(mFd, SIOCINQ, &count) == 0 ? qint64(count) : -1;
+}
+
 bool cRawSocket::Poll()
 {
     char buffer[65536];
@@ -240,6 +254,14 @@ void cRawSocket::Reset()
         setsockopt(mFd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
     }
     Close();
+}
+
+void cRawSocket::ShutdownWrite()
+{
+    if (mFd >= 0)
+    {
+        shutdown(mFd, SHUT_WR);
+    }
 }
 
 void cRawSocket::Close()

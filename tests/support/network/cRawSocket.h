@@ -34,6 +34,10 @@ public:
     // TCP: writes what the socket takes now, without waiting; the bytes written, -1 on an error.
     qint64 SendSome(const QByteArray& bytes);
     bool SendTo(const QByteArray& datagram, const char* address, quint16 port);
+    // TCP: bytes sent that the peer's kernel has not acknowledged yet (-1 when unknown).
+    qint64 Unacknowledged() const;
+    // TCP: bytes that have arrived and are not read yet (Poll reads them; -1 when unknown).
+    qint64 Unread() const;
 
     // TCP: appends what has arrived to Received(); true once the peer has closed.
     bool Poll();
@@ -45,6 +49,8 @@ public:
     bool ReceiveFrom(QByteArray& datagram, quint16* senderPort = nullptr);
 
     void Close();
+    // TCP: ends the sending side only (the orderly end); reading goes on.
+    void ShutdownWrite();
     // TCP: closes with a reset (RST) instead of the orderly end, dropping what is unsent.
     void Reset();
 

@@ -69,6 +69,8 @@ private slots:
     void connectAttemptHasATimeLimit();
     void hostFindWaitsWithoutTheRegistryLock();
     void peerClosingEndsTheConnection();
+    void changesOfAPeerThatLeftAreCarriedOutBeforeTheEnd_data();
+    void changesOfAPeerThatLeftAreCarriedOutBeforeTheEnd();
 };
 
 void tst_ClientConnection::connectsSaysHelloAndSendsHeartbeats()
@@ -261,6 +263,69 @@ void tst_ClientConnection::peerClosingEndsTheConnection()
     QCOMPARE(disconnected.at(0).at(0).value<UWORD>(), UWORD(1));
     QVERIFY(Wait([&] { return system.Network()->GetNumberOfConnections() == 0; }));
     QCOMPARE(NetworkGetHostName(1), std::string());
+}
+
+void tst_ClientConnection::changesOfAPeerThatLeftAreCarriedOutBeforeTheEnd_data()
+{
+    QTest::addColumn<bool>("reset");
+    QTest::newRow("close") << false;
+    QTest::newRow("reset") << true;
+}
+
+void tst_ClientConnection::changesOfAPeerThatLeftAreCarriedOutBeforeTheEnd()
+{
+    QFETCH(bool, reset);
+    cNetworkTestSystem system(true, false);
+    cRecordingNetObject object("Client Object", 1);
+    QSignalSpy disconnected(system.Network(), &cNetworkConnection::ConnectionDisconnected);
+    cRawSocket listener = cRawSocket::TcpListen(LOCALHOST, FRAMEWORK_PORT);
+    QCOMPARE(NetworkConnectToHost(LOCALHOST), UWORD(1));
+    cRawSocket peer;
+    QVERIFY(Wait(
+        [&]
+        {
+            peer = listener.Accept();
+            return peer.IsValid();
+        }));
+
+    // Many more changes than the router takes from one connection at a time, sent while nothing
+    // is delivered; then the peer leaves (its HELLO unread, so that a close resets as well).
+    constexpr int CHANGES = 2000;
+    QByteArray sent;
+    for (int value = 1; value <= CHANGES; ++value)
+    {
+        sent += V1(0, object.GetHandle(), 55, PARAMETER_BASE, Word(UWORD(value)));
+    }
+    // Only the main thread's events run: the router delivers nothing.
+    auto hold = [](const std::function<bool()>& done, int timeoutMs)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!done() && timer.elapsed() < timeoutMs)
+        {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QThread::msleep(2);
+        }
+        return done();
+    };
+    QVERIFY(peer.Send(sent));
+    QVERIFY(hold([&] { return peer.Unacknowledged() == 0; }, 10000));
+    if (reset)
+    {
+        peer.Reset();
+    }
+    else
+    {
+        peer.Close();
+    }
+
+    // The connection's end waits until its changes have been fed to the router.
+    QVERIFY(!hold([&] { return system.Network()->GetNumberOfConnections() == 0; }, 1000));
+    QVERIFY(Wait([&] { return system.Network()->GetNumberOfConnections() == 0; }, 30000));
+    cNetworkTestSystem::Spin(100);
+    QCOMPARE(object.Count(PARAMETER_BASE), CHANGES);
+    QCOMPARE(object.Value(0), UWORD(CHANGES));
+    QCOMPARE(disconnected.count(), 1);
 }
 
 QTEST_GUILESS_MAIN(tst_ClientConnection)

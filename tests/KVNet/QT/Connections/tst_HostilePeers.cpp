@@ -3,6 +3,8 @@
 #include "KVNet/Core/cKVNetMessage.h"
 #include "KVNet/Core/cRegistryRouter.h"
 #include "KVNet/QT/Connections/cNetworkConnection.h"
+#include "KVNet/QT/Connections/cTCPConnection.h"
+#include "tests/support/cMessagePump.h"
 #include "tests/support/cRecordingNetObject.h"
 #include "tests/support/cReportCapture.h"
 #include "tests/support/network/PeerFrames.h"
@@ -10,10 +12,12 @@
 #include "tests/support/network/cRawSocket.h"
 
 #include <QElapsedTimer>
+#include <QSignalSpy>
 #include <QThread>
 #include <QtTest>
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 using namespace nPeerFrames;
@@ -89,6 +93,47 @@ bool FillTransmitQueue(UWORD connectionId, cReportCapture& reports)
         { return reports.Contains(QString("Transmit queue of connection %1 is full").arg(connectionId)); });
 }
 
+// Counts Qt's warnings that contain a text, from any thread, while it lives; each goes on to the
+// handler installed before. One at a time.
+class cQtWarningCount
+{
+public:
+    explicit cQtWarningCount(const char* text)
+        : mText(text)
+    {
+        gActive.store(this);
+        mPrevious = qInstallMessageHandler(&cQtWarningCount::Handler);
+    }
+    ~cQtWarningCount()
+    {
+        qInstallMessageHandler(mPrevious);
+        gActive.store(nullptr);
+    }
+    int Count() const { return mCount.load(); }
+
+private:
+    static void Handler(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    {
+        cQtWarningCount* active = gActive.load();
+        if (active == nullptr)
+        {
+            return;
+        }
+        if (message.contains(active->mText))
+        {
+            ++active->mCount;
+        }
+        active->mPrevious(type, context, message);
+    }
+
+    static std::atomic<cQtWarningCount*> gActive;
+    const QString mText;
+    std::atomic<int> mCount{0};
+    QtMessageHandler mPrevious = nullptr;
+};
+
+std::atomic<cQtWarningCount*> cQtWarningCount::gActive{nullptr};
+
 } // namespace
 
 // Peers that break the rules: they flood link requests, leave with requests still pending, stay
@@ -102,6 +147,10 @@ private slots:
     void linkOfAPeerThatLeftNeverReachesTheNextPeerOfItsId();
     void changesOfAPeerThatLeftAreCarriedOutInOrder_data();
     void changesOfAPeerThatLeftAreCarriedOutInOrder();
+    void changesBeyondTheReadBufferAreCarriedOutWhenAnswersAreRefused_data();
+    void changesBeyondTheReadBufferAreCarriedOutWhenAnswersAreRefused();
+    void disconnectWhileALeftPeersChangesAreFedEndsAtOnce_data();
+    void disconnectWhileALeftPeersChangesAreFedEndsAtOnce();
     void peerWithoutHelloIsClosedOnce_data();
     void peerWithoutHelloIsClosedOnce();
     void silentPeersCannotLockOthersOut();
@@ -236,8 +285,8 @@ void tst_HostilePeers::changesOfAPeerThatLeftAreCarriedOutInOrder()
         peer.mTcp.Reset();
     }
     // Below the backlog the connection ends while every change still waits in the router; beyond
-    // it a farewell waits behind the changes that have not been read.
-    const bool endsHeld = changes <= 20 || leave != "BYE";
+    // it the end, however the peer left, waits until the changes not yet read have been fed to it.
+    const bool endsHeld = changes <= 20;
     const bool ended = WaitWithoutDelivering([&] { return system.Network()->GetNumberOfConnections() == 0; },
                                              endsHeld ? 5000 : 1000);
     QCOMPARE(ended, endsHeld);
@@ -258,6 +307,191 @@ void tst_HostilePeers::changesOfAPeerThatLeftAreCarriedOutInOrder()
         QCOMPARE(int(values[size_t(i)]), i + 1);
     }
     QCOMPARE(object.Value(0), UWORD(changes));
+}
+
+void tst_HostilePeers::changesBeyondTheReadBufferAreCarriedOutWhenAnswersAreRefused_data()
+{
+    QTest::addColumn<QString>("leave");
+    QTest::newRow("reset") << QString("reset");
+    QTest::newRow("close, answers unread") << QString("close");
+    QTest::newRow("BYE, then close, answers unread") << QString("BYE");
+}
+
+void tst_HostilePeers::changesBeyondTheReadBufferAreCarriedOutWhenAnswersAreRefused()
+{
+    QFETCH(QString, leave);
+    cNetworkTestSystem system;
+    cRecordingNetObject object("Input Object", 1);
+    cQtWarningCount deviceNotOpen("device not open");
+    sPeer peer;
+    QVERIFY(peer.Connect(system, 1));
+    QVERIFY(peer.Hello());
+
+    // Changes with a find after every tenth, whose answers the peer never reads: once the peer
+    // has left, the program's next answer meets a connection the peer's system has reset.
+    auto changes = [&](int first, int last)
+    {
+        QByteArray bytes;
+        for (int value = first; value <= last; ++value)
+        {
+            bytes += V1(0, object.GetHandle(), 55, PARAMETER_BASE, Word(UWORD(value)));
+            if (value % 10 == 1)
+            {
+                bytes += V1(0, 0, 56, M_REG_FIND_OBJECT, QByteArray("Input Object", 13));
+            }
+        }
+        return bytes;
+    };
+    // Every turn of the main thread delivers what the router holds, noting the most it held of
+    // the connection's messages.
+    ULONG mostBuffered = 0;
+    auto turn = [&]
+    {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        ULONG buffered = 0;
+        ULONG bytes = 0;
+        gRegistryRouter->GetBufferedFromConnection(1, buffered, bytes);
+        mostBuffered = std::max(mostBuffered, buffered);
+        cMessagePump::Pump();
+        QThread::msleep(1);
+    };
+    QElapsedTimer timer;
+    timer.start();
+
+    // First changes carried out, their answers waiting, unread, at the peer.
+    constexpr int FIRST = 4000;
+    constexpr int CHANGES = 10000;
+    const QByteArray first = changes(1, FIRST);
+    int written = 0;
+    while (written < first.size() || object.Count(PARAMETER_BASE) < FIRST || peer.mTcp.Unread() <= 0)
+    {
+        QVERIFY2(timer.elapsed() < 60000, qPrintable(QString::number(object.Count(PARAMETER_BASE))));
+        const qint64 result = peer.mTcp.SendSome(first.mid(written));
+        QVERIFY(result >= 0);
+        written += int(result);
+        turn();
+    }
+
+    // Then, with the router held, more than the socket's read buffer holds: the rest waits in the
+    // program's system. The peer leaves once all of it has been taken there.
+    QByteArray rest = changes(FIRST + 1, CHANGES);
+    if (leave == "BYE")
+    {
+        rest += Bye();
+    }
+    QVERIFY(rest.size() > cTCPConnection::READ_BUFFER_BYTES + 16 * 1024);
+    written = 0;
+    QElapsedTimer held;
+    held.start();
+    while (written < rest.size() || peer.mTcp.Unacknowledged() != 0)
+    {
+        QVERIFY2(timer.elapsed() < 60000, qPrintable(QString::number(written)));
+        const qint64 result = peer.mTcp.SendSome(rest.mid(written));
+        QVERIFY(result >= 0);
+        written += int(result);
+        // Where the program's kernel takes less, the router lets some through.
+        if (held.elapsed() < 2000)
+        {
+            WaitWithoutDelivering([] { return false; }, 5);
+        }
+        else
+        {
+            turn();
+        }
+    }
+    QVERIFY(object.Count(PARAMETER_BASE) < CHANGES - int(cTCPConnection::READ_BUFFER_BYTES / 14));
+    if (leave == "reset")
+    {
+        peer.mTcp.Reset();
+    }
+    else
+    {
+        peer.mTcp.Close();
+    }
+
+    while (system.Network()->GetNumberOfConnections() != 0 || cMessagePump::Buffered() != 0)
+    {
+        QVERIFY2(timer.elapsed() < 120000, qPrintable(QString::number(object.Count(PARAMETER_BASE))));
+        turn();
+    }
+    std::vector<UWORD> values;
+    for (const cRecordingNetObject::sReceived& received : object.Received())
+    {
+        if (received.mMethod == PARAMETER_BASE && received.mPayload.size() == 2)
+        {
+            values.push_back(UWORD((quint8(received.mPayload[0]) << 8) | quint8(received.mPayload[1])));
+        }
+    }
+    QCOMPARE(int(values.size()), CHANGES);
+    for (int i = 0; i < CHANGES; ++i)
+    {
+        QCOMPARE(int(values[size_t(i)]), i + 1);
+    }
+    QCOMPARE(object.Value(0), UWORD(CHANGES));
+    // Fed to the router a backlog at a time (one read's messages may go beyond it), never at once.
+    QVERIFY2(mostBuffered <= cConnectionBaseQt::MAX_ROUTER_MESSAGES + ULONG(cTCPConnection::READ_CHUNK / 12),
+             qPrintable(QString::number(mostBuffered)));
+    QCOMPARE(deviceNotOpen.Count(), 0);
+}
+
+void tst_HostilePeers::disconnectWhileALeftPeersChangesAreFedEndsAtOnce_data()
+{
+    QTest::addColumn<bool>("shutdown");
+    QTest::newRow("lost communication") << false;
+    QTest::newRow("shutdown") << true;
+}
+
+void tst_HostilePeers::disconnectWhileALeftPeersChangesAreFedEndsAtOnce()
+{
+    QFETCH(bool, shutdown);
+    cNetworkTestSystem system;
+    system.StopLostCommsTimers();
+    cRecordingNetObject object("Input Object", 1);
+    QSignalSpy disconnected(system.Network(), &cNetworkConnection::ConnectionDisconnected);
+    sPeer peer;
+    QVERIFY(peer.Connect(system, 1));
+    QVERIFY(peer.Hello());
+    QVERIFY(Wait([&] { return system.ReceiverTTL(1) == 30; }));
+
+    // The peer resets with many more changes sent than the router takes at a time, none of them
+    // delivered: its connection stays while they wait to be fed.
+    constexpr int CHANGES = 3000;
+    QByteArray sent;
+    for (int value = 1; value <= CHANGES; ++value)
+    {
+        sent += V1(0, object.GetHandle(), 55, PARAMETER_BASE, Word(UWORD(value)));
+    }
+    QVERIFY(peer.mTcp.Send(sent));
+    QVERIFY(WaitWithoutDelivering([&] { return peer.mTcp.Unacknowledged() == 0; }));
+    peer.mTcp.Reset();
+    QVERIFY(!WaitWithoutDelivering([&] { return system.Network()->GetNumberOfConnections() == 0; }, 1000));
+
+    // The program's own disconnect ends it at once, announced once; what was not fed is dropped.
+    if (shutdown)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        system.Network()->UninitialiseLostComms();
+        cNetworkConnection::DeleteInstance();
+        QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
+    }
+    else
+    {
+        for (int tick = 1; tick <= 30; ++tick)
+        {
+            system.TickReceiver();
+        }
+        QVERIFY(WaitWithoutDelivering([&] { return system.Network()->GetNumberOfConnections() == 0; }));
+        QCOMPARE(disconnected.count(), 1);
+    }
+    cNetworkTestSystem::Spin(200);
+    const std::vector<cRecordingNetObject::sReceived> received = object.Received();
+    QVERIFY(!received.empty());
+    QVERIFY(received.size() < size_t(CHANGES));
+    for (size_t i = 0; i < received.size(); ++i)
+    {
+        QCOMPARE(received[i].mPayload, Word(UWORD(i + 1)));
+    }
 }
 
 void tst_HostilePeers::peerWithoutHelloIsClosedOnce_data()
