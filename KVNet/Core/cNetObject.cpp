@@ -5,6 +5,7 @@
 #include "KVNet/QT/Trace/KVNetReports.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
@@ -356,15 +357,20 @@ UWORD cNetObject::GetDeleteListCount(UWORD connectionId, KV_NET_DATA_SCALE handl
 
 void cNetObject::SendToInformList(cKVNetMessage& message)
 {
-    SendToEntries(message, false);
+    SendToEntries(message, message.GetLength(), false);
+}
+
+void cNetObject::SendToInformList(cKVNetMessage& message, UWORD width)
+{
+    SendToEntries(message, width, false);
 }
 
 void cNetObject::SendToSourceInInformList(cKVNetMessage& message)
 {
-    SendToEntries(message, true);
+    SendToEntries(message, message.GetLength(), true);
 }
 
-void cNetObject::SendToEntries(cKVNetMessage& message, bool onlySource)
+void cNetObject::SendToEntries(const cKVNetMessage& message, UWORD width, bool onlySource)
 {
     long index = ParameterIndex(message.mMethod);
     if (index < 0 || mInformLists[index] == nullptr)
@@ -373,7 +379,15 @@ void cNetObject::SendToEntries(cKVNetMessage& message, bool onlySource)
     }
     const UWORD fromConnection = message.mConnectionId;
     const KV_NET_DATA_SCALE fromHandle = message.mSource;
-    mParameterMessage = message;
+    // Header and the first width bytes only: the received message keeps its own length (a pooled
+    // message goes back to the pool of its length).
+    const UWORD length = std::min(width, message.GetLength());
+    mParameterMessage.SetLength(length);
+    if (length != 0)
+    {
+        std::memcpy(mParameterMessage.Data(), message.Data(), length);
+    }
+    mParameterMessage.mMethod = message.mMethod;
     mParameterMessage.mSource = mHandle;
     // The object's own message now, whichever connection brought the value.
     mParameterMessage.mConnectionSerial = 0;

@@ -90,6 +90,10 @@ public:
     // list, newest first, except the one it came from (message mConnectionId, mSource).
     // Entries with the datagram flag use PostMessageViaUDP.
     void SendToInformList(cKVNetMessage& message);
+    // The same with the copy's payload cut to its first width bytes (a shorter payload goes
+    // whole): a value received for a parameter of that width goes on as it was taken, whatever
+    // the sender appended. The message itself is left as it is.
+    void SendToInformList(cKVNetMessage& message, UWORD width);
     // The same, but only to the entries of (message mConnectionId, mSource).
     void SendToSourceInInformList(cKVNetMessage& message);
 
@@ -144,7 +148,7 @@ private:
     void EntryMade(UWORD connectionId);
     void EntryDropped(UWORD connectionId);
     void DropInformEntry(UWORD parameterIndex, const sInformListEntry* entry);
-    void SendToEntries(cKVNetMessage& message, bool onlySource);
+    void SendToEntries(const cKVNetMessage& message, UWORD width, bool onlySource);
     void OnAddToInformList(cKVNetMessage& message);
     void OnRemoveFromInformList(cKVNetMessage& message);
     void OnAddToDeleteList(const cKVNetMessage& message);

@@ -402,7 +402,9 @@ void cParametricEQUnit::EntrypointMessage(cKVNetMessage& message)
             mDriver->SetUnitBypass(bypass);
             DesignAndSendAllBands();
         }
-        PublishParameter(message);
+        // Linked objects get the flag as it was taken.
+        message.SetUBYTE(ConvertBoolToUBYTE(bypass), 0);
+        PublishParameter(message, sizeof(UBYTE));
         return;
     }
     if ((method == P_FIRST_TYPE || method == P_LAST_TYPE) && mBands > 0)
@@ -452,7 +454,7 @@ void cParametricEQUnit::OnTypeMessage(cKVNetMessage& message, UBYTE band)
         DesignBand(band);
         SendBand(band);
     }
-    PublishParameter(message);
+    PublishParameter(message, sizeof(UBYTE));
 }
 
 void cParametricEQUnit::OnBandMessage(cKVNetMessage& message, UBYTE band, int field)
@@ -506,7 +508,7 @@ void cParametricEQUnit::OnBandMessage(cKVNetMessage& message, UBYTE band, int fi
         DesignBand(band);
         SendBand(band);
     }
-    PublishParameter(message);
+    PublishParameter(message, size);
 }
 
 void cParametricEQUnit::AnswerRange(UWORD connectionId, KV_NET_DATA_SCALE handle,

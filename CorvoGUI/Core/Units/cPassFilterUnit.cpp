@@ -277,7 +277,9 @@ void cPassFilterUnit::EntrypointMessage(cKVNetMessage& message)
             SetBypassField(bypass);
             mDriver->SetBypass(bypass);
             SendAllSections();
-            PublishParameter(message);
+            // Linked objects get the flag as it was taken.
+            message.SetUBYTE(ConvertBoolToUBYTE(bypass), 0);
+            PublishParameter(message, sizeof(UBYTE));
         }
         return;
     }

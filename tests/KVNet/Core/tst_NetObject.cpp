@@ -104,6 +104,7 @@ private slots:
 
     void sameLinkTwice_keepsOneEntryOneNoticeOneSyncUp();
     void valueFromOneLink_goesOnlyToTheOtherLinks();
+    void valueSentAtAWidth_goesOnCut_andTheMessageStaysWhole();
     void deleteList_countsLinkers_andUnregisterTellsEachOnce();
     void objectDeleted_dropsOnlyThatConnectionsEntries();
     void removeLink_notifiesTheTarget();
@@ -162,6 +163,35 @@ void tst_NetObject::valueFromOneLink_goesOnlyToTheOtherLinks()
     cMessagePump::Pump();
     QCOMPARE(left.Count(PARAMETER_BASE), 1);
     QCOMPARE(right.Count(PARAMETER_BASE), 2);
+}
+
+void tst_NetObject::valueSentAtAWidth_goesOnCut_andTheMessageStaysWhole()
+{
+    cRecordingNetObject hub("Hub", 1);
+    cRecordingNetObject left("Left", 1);
+    cRecordingNetObject right("Right", 1);
+    hub.AddObjectToInformList(0, left.GetHandle(), PARAMETER_BASE, PARAMETER_BASE, 0, 0, false);
+    hub.AddObjectToInformList(0, right.GetHandle(), PARAMETER_BASE, PARAMETER_BASE, 0, 0, false);
+
+    QByteArray sent = Word(0x0102) + QByteArray(298, char(0xEE));
+    cKVNetMessage value(UWORD(sent.size()));
+    memcpy(value.Data(), sent.constData(), size_t(sent.size()));
+    value.mConnectionId = 0;
+    value.mSource = left.GetHandle();
+    value.mMethod = PARAMETER_BASE;
+    hub.SendToInformList(value, 1);
+    // A payload shorter than the width goes whole.
+    value.SetLength(2);
+    hub.SendToInformList(value, 4);
+    cMessagePump::Pump();
+
+    QCOMPARE(value.GetCapacity(), UWORD(300));
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(value.Data()), 300), sent);
+    QCOMPARE(left.Count(PARAMETER_BASE), 0);
+    QCOMPARE(right.Count(PARAMETER_BASE), 2);
+    QCOMPARE(right.Received()[0].mPayload, QByteArray(1, '\x01'));
+    QCOMPARE(right.Received()[0].mSource, hub.GetHandle());
+    QCOMPARE(right.Received()[1].mPayload, Word(0x0102));
 }
 
 void tst_NetObject::deleteList_countsLinkers_andUnregisterTellsEachOnce()
