@@ -441,11 +441,41 @@ void cNetObject::EntrypointMessage(cKVNetMessage& message)
                         int(M_ALL_RELATIVE_UPDATE_CURRENT_STORE));
         PostControl(message.mConnectionId, message.mSource, M_REPLY_FAIL);
         break;
-    default:
-        KV_REPORT_ERROR("Unknown Method: 0x%X  Source: 0x%X, ConnId: %d ObjectName: \"%s\", mHandle = 0x%X",
-                        unsigned(message.mMethod), unsigned(message.mSource), int(message.mConnectionId),
-                        GetName(), unsigned(mHandle));
+    case M_REPLY_OK:
+    case M_REPLY_FAIL:
+        if (message.mSource != KV_NET_ROUTER_HANDLE)
+        {
+            OnObjectAnswer(message);
+            break;
+        }
+        ReportUnknownMethod(message);
         break;
+    default:
+        ReportUnknownMethod(message);
+        break;
+    }
+}
+
+void cNetObject::ReportUnknownMethod(const cKVNetMessage& message) const
+{
+    KV_REPORT_ERROR("Unknown Method: 0x%X  Source: 0x%X, ConnId: %d ObjectName: \"%s\", mHandle = 0x%X",
+                    unsigned(message.mMethod), unsigned(message.mSource), int(message.mConnectionId),
+                    GetName(), unsigned(mHandle));
+}
+
+void cNetObject::OnObjectAnswer(const cKVNetMessage& message)
+{
+    if (message.mMethod != M_REPLY_FAIL)
+    {
+        return;
+    }
+    cRegistryRouter* router = gRegistryRouter;
+    if (router != nullptr && router->TakeRefusalReceivedReport(message.mConnectionId))
+    {
+        KV_REPORT_ERROR(
+            "Refused by object 0x%X on connection %d: a link to \"%s\" (or a request it sent) was "
+            "not taken there; further refusals from that connection are not reported",
+            unsigned(message.mSource), int(message.mConnectionId), GetName());
     }
 }
 

@@ -48,8 +48,17 @@ public:
     cNetObject(const cNetObject&) = delete;
     cNetObject& operator=(const cNetObject&) = delete;
 
-    // Framework methods 6 to 9, 13, 15 and 19; every other method is reported as unknown.
-    // A subclass handles its own methods and passes every other message here.
+    // Framework methods 6 to 9, 13, 15 and 19, and the answers of other objects; every other
+    // method is reported as unknown. A subclass handles its own methods and passes every other
+    // message here.
+    //
+    // Answers: M_REPLY_OK and M_REPLY_FAIL from the registry router (source handle 0) answer a
+    // find, which only a seek object asks: here they are reported as unknown. From an object (any
+    // other source) they are that object's answer to what this one sent or was the target of: an
+    // M_REPLY_FAIL is a refusal (a link to this object refused by the peer's link bound, or a
+    // request not taken) and is reported once per connection, "Refused by object 0x%X on
+    // connection %d: ...", the further ones silently taken until that connection is removed
+    // (cRegistryRouter::TakeRefusalReceivedReport); an M_REPLY_OK is taken silently.
     virtual void EntrypointMessage(cKVNetMessage& message);
     // Defaults report "Object %s, scanned with no ActionTick?" (and the tock twin).
     virtual void ActionTick();
@@ -154,6 +163,9 @@ private:
     void OnAddToDeleteList(const cKVNetMessage& message);
     void OnRemoveFromDeleteList(const cKVNetMessage& message);
     void OnObjectDeleted(const cKVNetMessage& message);
+    // M_REPLY_OK or M_REPLY_FAIL from an object (not the router).
+    void OnObjectAnswer(const cKVNetMessage& message);
+    void ReportUnknownMethod(const cKVNetMessage& message) const;
     void FreeLists();
 
     const char* mName = nullptr;

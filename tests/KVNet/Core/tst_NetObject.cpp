@@ -114,6 +114,7 @@ private slots:
     void shortLinkPayloads_areReportedAndDropped();
     void notImplementedMethods_replyFail_data();
     void notImplementedMethods_replyFail();
+    void answersFromObjects_areNoUnknownMethod_andARefusalIsReportedOncePerConnection();
     void failedRegistration_leavesTickAndTockListsWhenDestroyed_data();
     void failedRegistration_leavesTickAndTockListsWhenDestroyed();
     void destructorOfAStillRegisteredObject_reportsAndUnregisters();
@@ -354,6 +355,41 @@ void tst_NetObject::notImplementedMethods_replyFail()
     cMessagePump::Pump();
     QVERIFY(capture.Contains(report));
     QCOMPARE(asker.Count(M_REPLY_FAIL), 1);
+}
+
+void tst_NetObject::answersFromObjects_areNoUnknownMethod_andARefusalIsReportedOncePerConnection()
+{
+    cRecordingNetObject target("Target", 1);
+    cFakeNetworkConnection network;
+    cReportCapture capture;
+    const QString refusedOn3 = "Refused by object 0x55 on connection 3: a link to \"Target\"";
+
+    // Refusals of links to the target, from two objects of connection 3 and one of connection 4,
+    // and an M_REPLY_OK from an object.
+    Arrive(target, 3, M_REPLY_FAIL, QByteArray(), 0x55);
+    Arrive(target, 3, M_REPLY_FAIL, QByteArray(), 0x56);
+    Arrive(target, 3, M_REPLY_FAIL, QByteArray(), 0x55);
+    Arrive(target, 4, M_REPLY_FAIL, QByteArray(), 0x55);
+    Arrive(target, 3, M_REPLY_OK, Word(0x12), 0x55);
+    cMessagePump::Pump();
+    QVERIFY(!capture.Contains("Unknown Method"));
+    QCOMPARE(capture.Count(refusedOn3), 1);
+    QCOMPARE(capture.Count("Refused by object 0x55 on connection 4"), 1);
+    QCOMPARE(capture.Lines().size(), 2);
+
+    // A new connection of the same id is told again (the same line, so the reports' hold-back of
+    // repeated lines is cleared first).
+    gRegistryRouter->RemoveConnection(3, false);
+    ResetReportHoldBack();
+    Arrive(target, 3, M_REPLY_FAIL, QByteArray(), 0x55);
+    cMessagePump::Pump();
+    QCOMPARE(capture.Count(refusedOn3), 2);
+
+    // A router's answer (source 0) answers a find, which a plain object never asks.
+    capture.Clear();
+    Arrive(target, 3, M_REPLY_FAIL, QByteArray(), 0);
+    cMessagePump::Pump();
+    QVERIFY(capture.Contains("Unknown Method: 0x3  Source: 0x0, ConnId: 3 ObjectName: \"Target\""));
 }
 
 void tst_NetObject::failedRegistration_leavesTickAndTockListsWhenDestroyed_data()
