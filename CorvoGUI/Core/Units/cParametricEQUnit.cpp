@@ -286,10 +286,9 @@ bool cParametricEQUnit::DesignBand(UBYTE band, double q)
     const double f = ConvertUWORDToFrequency(settings.mFrequencyCode);
     sBiquadCoefficients c;
     const bool designed =
-        GetBypass() || settings.mBypass
-            ? CalculateFlatResponseCoeffs(type, f, designQ, c.mB0, c.mB1, c.mB2, c.mA1, c.mA2, mScale)
-            : CalculateCoeffs(type, settings.mOption, gain, f, designQ, c.mB0, c.mB1, c.mB2, c.mA1, c.mA2,
-                              mScale);
+        GetBypass() ? CalculateFlatResponseCoeffs(type, f, designQ, c.mB0, c.mB1, c.mB2, c.mA1, c.mA2, mScale)
+                    : CalculateCoeffs(type, settings.mOption, gain, f, designQ, c.mB0, c.mB1, c.mB2, c.mA1,
+                                      c.mA2, mScale);
     if (!designed)
     {
         KV_REPORT_ERROR("%s: band %d keeps its last coefficients", GetSaveName(), int(band));
@@ -490,18 +489,14 @@ void cParametricEQUnit::OnBandMessage(cKVNetMessage& message, UBYTE band, int fi
         break;
     }
     default:
-    {
-        const bool bypass = UBYTEToBool(message.GetUBYTE(0));
-        if (bypass)
+        // The band has no bypass switch: only "active", which it is, is taken.
+        if (UBYTEToBool(message.GetUBYTE(0)))
         {
             KV_REPORT_ERROR("%s: band %d, bypass refused: the band has no bypass switch", GetSaveName(),
                             int(band));
             return;
         }
-        changed = bypass != settings.mBypass;
-        SetBandBypass(band, bypass);
         break;
-    }
     }
     if (changed)
     {
