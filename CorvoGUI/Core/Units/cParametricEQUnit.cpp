@@ -92,8 +92,9 @@ void cParametricEQUnit::MendStoredFields()
         // A type the band's switch does not offer, which the earlier version took: the band's default.
         if (!OffersType(band, mBlock.Load<ULONG>(type)))
         {
-            mBlock.MendReadAs<ULONG>(type, nPEQ::BELL, prefix + "type",
-                                     nFieldDomains::ValueText(nFieldDomains::BAND_TYPE, nPEQ::BELL));
+            mBlock.MendReadAs<ULONG>(
+                type, nPEQ::BELL, prefix + "type",
+                nFieldDomains::ValueText(nFieldDomains::BAND_TYPE, nPEQ::BELL, BELL_SHOWN_AS));
         }
         mBlock.Mend<SWORD>(mLayout.mGains + sizeof(SWORD) * band, nFieldDomains::GAIN, 0, prefix + "gain");
         const size_t bandBypass = mLayout.mBandBypass + band;
@@ -102,7 +103,7 @@ void cParametricEQUnit::MendStoredFields()
         if (mBlock.Load<UBYTE>(bandBypass) != 0)
         {
             mBlock.MendReadAs<UBYTE>(bandBypass, 0, prefix + "bypass",
-                                     nFieldDomains::ValueText(nFieldDomains::FLAG, 0));
+                                     nFieldDomains::ValueText(nFieldDomains::FLAG, 0, BAND_ACTIVE_SHOWN_AS));
         }
     }
     mBlock.ReportMended(GetSaveName());

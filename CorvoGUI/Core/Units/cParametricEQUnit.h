@@ -73,6 +73,9 @@ public:
     static constexpr UWORD RANGE_LOWER = 10699;
     static constexpr UWORD RANGE_UPPER = 56622;
     static constexpr UWORD DEFAULT_WIDTH_CODE = 0x0D00;
+    // How the window shows a band's default type and a band not bypassed.
+    static constexpr const char* BELL_SHOWN_AS = "bell";
+    static constexpr const char* BAND_ACTIVE_SHOWN_AS = "active";
     // Q of the default design and of the flat sections of types 3 to 7.
     static constexpr double DEFAULT_Q = 2.41;
     static constexpr double PASS_Q = 0.707106781187;

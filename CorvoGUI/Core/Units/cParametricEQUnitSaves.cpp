@@ -67,14 +67,14 @@ bool cParametricEQUnit::ReadRecord(QDataStream* stream, bool& bypass,
         if (!OffersType(band, ULONG(type)))
         {
             NoteReadAs("band " + std::to_string(band) + " type", type,
-                       nFieldDomains::ValueText(nFieldDomains::BAND_TYPE, nPEQ::BELL));
+                       nFieldDomains::ValueText(nFieldDomains::BAND_TYPE, nPEQ::BELL, BELL_SHOWN_AS));
             type = nPEQ::BELL;
         }
         // A band bypass, which the earlier version's sync took from the device: the band active.
         if (bandBypass[band] != 0)
         {
             NoteReadAs("band " + std::to_string(band) + " bypass", bandBypass[band],
-                       nFieldDomains::ValueText(nFieldDomains::FLAG, 0));
+                       nFieldDomains::ValueText(nFieldDomains::FLAG, 0, BAND_ACTIVE_SHOWN_AS));
         }
         b.mType = ULONG(type);
         b.mGain = SWORD(gain);
