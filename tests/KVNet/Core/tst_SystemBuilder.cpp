@@ -67,7 +67,10 @@ sParameterLinkingCommand Link(const char* source, UWORD sourceParam, const char*
 void InjectReply(UWORD connectionId, UWORD method, const QByteArray& payload, UWORD source = 0)
 {
     cKVNetMessage reply(UWORD(payload.size()));
-    memcpy(reply.Data(), payload.constData(), size_t(payload.size()));
+    if (!payload.isEmpty())
+    {
+        memcpy(reply.Data(), payload.constData(), size_t(payload.size()));
+    }
     reply.mConnectionId = connectionId;
     reply.mDestination = gSystemBuilder->GetHandle();
     reply.mSource = source;
