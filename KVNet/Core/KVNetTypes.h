@@ -19,5 +19,7 @@ using KV_NET_DATA_SCALE = std::uint16_t;
 constexpr KV_NET_DATA_SCALE KV_NET_NO_HANDLE = 0xFFFF;
 constexpr UWORD KV_NET_NO_CONNECTION = 0xFFFF;
 constexpr UWORD KV_NET_LOCAL_CONNECTION = 0;
+// The registry router's handle: messages to it, and its answers to finds, carry it.
+constexpr KV_NET_DATA_SCALE KV_NET_ROUTER_HANDLE = 0;
 
 static_assert(sizeof(ULONG) == 4 && sizeof(SLONG) == 4, "ULONG and SLONG must be 32-bit");

@@ -85,7 +85,7 @@ void cContinuousController::OnValue(cKVNetMessage& message)
         mDriver->SetValue(message.GetUWORD(0));
         mValue = mDriver->ReadControllerValue();
     }
-    SendToInformList(message);
+    SendToInformList(message, sizeof(UWORD));
 }
 
 void cContinuousController::OnRange(cKVNetMessage& message)
@@ -97,6 +97,7 @@ void cContinuousController::OnRange(cKVNetMessage& message)
     UWORD lower = message.GetUWORD(0);
     UWORD upper = message.GetUWORD(2);
     bool levelType = message.GetUBYTE(4) != 0;
+    const bool hasValue = message.GetLength() >= RANGE_WITH_VALUE_LENGTH;
     if (upper < lower)
     {
         KV_REPORT_ERROR("ControllerRangeUpper = %d, is lower than ControllerRangeLower = %d", int(upper),
@@ -105,7 +106,7 @@ void cContinuousController::OnRange(cKVNetMessage& message)
     else if (mDriver != nullptr)
     {
         mDriver->SetRange(lower, upper, levelType);
-        UWORD value = message.GetLength() >= RANGE_WITH_VALUE_LENGTH ? message.GetUWORD(5) : mValue;
+        UWORD value = hasValue ? message.GetUWORD(5) : mValue;
         if (value > upper)
         {
             value = upper;
@@ -117,7 +118,8 @@ void cContinuousController::OnRange(cKVNetMessage& message)
         mDriver->SetValue(value);
         mValue = mDriver->ReadControllerValue();
     }
-    SendToInformList(message);
+    // The range, with the value when one came.
+    SendToInformList(message, hasValue ? RANGE_WITH_VALUE_LENGTH : RANGE_LENGTH);
 }
 
 void cContinuousController::OnExternalControl(cKVNetMessage& message)
@@ -130,7 +132,7 @@ void cContinuousController::OnExternalControl(cKVNetMessage& message)
     {
         mDriver->SetExternalControl(message.GetUBYTE(0) != 0 ? 1 : 0);
     }
-    SendToInformList(message);
+    SendToInformList(message, sizeof(UBYTE));
 }
 
 void cContinuousController::UpdateNewObject(UWORD connectionId, KV_NET_DATA_SCALE handle,

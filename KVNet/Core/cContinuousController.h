@@ -13,8 +13,9 @@ class cContinuousControllerDriver;
 // Every tick it polls its driver; its first tick only records the driver's state, later ticks
 // send the value and touched state to their inform lists when they changed. A value, range or
 // flag that arrives from a link is pushed into the driver and forwarded to the parameter's
-// other links, never back to its sender; the value is then read back from the driver so that
-// the next tick does not echo it.
+// other links, never back to its sender, cut to the parameter's payload (a range to 5 bytes, or
+// 7 when it carried a value); the value is then read back from the driver so that the next
+// tick does not echo it.
 //
 // Reports: a message too short for its parameter (dropped, not forwarded); a write to 4097
 // ("M_CONTINUOUS_CONTROLLER_TOUCHED - is read only"); a range whose upper is below its lower

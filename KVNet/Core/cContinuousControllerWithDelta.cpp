@@ -61,5 +61,5 @@ void cContinuousControllerWithDelta::EntrypointMessage(cKVNetMessage& message)
     {
         mDeltaDriver->ApplyDelta(message.GetUWORD(0));
     }
-    SendToInformList(message);
+    SendToInformList(message, sizeof(UWORD));
 }

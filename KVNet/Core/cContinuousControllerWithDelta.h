@@ -8,7 +8,7 @@ class cContinuousControllerWithDeltaDriver;
 // complement). Every tick, before the controller's own tick, it asks its driver for a delta
 // and sends a non-zero one to the inform list of 4100; with slow generation a delta is held
 // for one tick and sent on the next, summed with that tick's delta. A delta that arrives from
-// a link is applied to the driver and forwarded to the other links.
+// a link is applied to the driver and forwarded to the other links as its two bytes.
 //
 // Threads: as cContinuousController; SetSlowDeltaGeneration on the syscall thread or under the
 // registry lock.

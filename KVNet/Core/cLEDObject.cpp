@@ -30,7 +30,7 @@ void cLEDObject::EntrypointMessage(cKVNetMessage& message)
     UBYTE state = message.GetUBYTE(0);
     if (state != mState)
     {
-        SendToInformList(message);
+        SendToInformList(message, sizeof(UBYTE));
         mState = state;
     }
     if (mDriver != nullptr)

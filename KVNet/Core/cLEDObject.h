@@ -5,9 +5,9 @@
 class cLEDBaseDriver;
 
 // The control object of an LED: one parameter, 4096, the LED state (UBYTE); no tick. A state
-// that differs from the stored one is stored and forwarded to the other links; every state
-// received, repeated or not, reaches the driver. A message without its byte is reported and
-// dropped.
+// that differs from the stored one is stored and forwarded to the other links as its one byte;
+// every state received, repeated or not, reaches the driver. A message without its byte is
+// reported and dropped.
 //
 // Threads: made and destroyed by its driver (under the registry lock); everything else on the
 // syscall thread.

@@ -93,7 +93,7 @@ void cMeterNet::EntrypointMessage(cKVNetMessage& message)
     default:
         break;
     }
-    SendToInformList(message);
+    SendToInformList(message, PAYLOAD_LENGTHS[message.mMethod - M_LEVEL]);
 }
 
 void cMeterNet::OnLevel(GAIN level, bool reset)

@@ -14,8 +14,8 @@ class cMeterDisplayDriverBase;
 //   4100 UBYTE hold count
 //   4101 UBYTE 0 or 1: peak hold on or off
 //   4102 UBYTE 0 or 1: the peak-hold display switch, passed to the driver
-// Every one of them is forwarded to the other links after it is handled; a message shorter
-// than its parameter's payload is reported and dropped.
+// Every one of them is forwarded to the other links after it is handled, cut to its
+// parameter's payload; a message shorter than that is reported and dropped.
 //
 // Ballistics of a level n: a meter at or above n falls by the decay step, not below n; a meter
 // below n rises by the attack step, not above n (steps of -32767 and 32767 jump). With peak

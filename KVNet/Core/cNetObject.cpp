@@ -5,6 +5,7 @@
 #include "KVNet/QT/Trace/KVNetReports.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
@@ -356,15 +357,20 @@ UWORD cNetObject::GetDeleteListCount(UWORD connectionId, KV_NET_DATA_SCALE handl
 
 void cNetObject::SendToInformList(cKVNetMessage& message)
 {
-    SendToEntries(message, false);
+    SendToEntries(message, message.GetLength(), false);
+}
+
+void cNetObject::SendToInformList(cKVNetMessage& message, UWORD width)
+{
+    SendToEntries(message, width, false);
 }
 
 void cNetObject::SendToSourceInInformList(cKVNetMessage& message)
 {
-    SendToEntries(message, true);
+    SendToEntries(message, message.GetLength(), true);
 }
 
-void cNetObject::SendToEntries(cKVNetMessage& message, bool onlySource)
+void cNetObject::SendToEntries(const cKVNetMessage& message, UWORD width, bool onlySource)
 {
     long index = ParameterIndex(message.mMethod);
     if (index < 0 || mInformLists[index] == nullptr)
@@ -373,7 +379,15 @@ void cNetObject::SendToEntries(cKVNetMessage& message, bool onlySource)
     }
     const UWORD fromConnection = message.mConnectionId;
     const KV_NET_DATA_SCALE fromHandle = message.mSource;
-    mParameterMessage = message;
+    // Header and the first width bytes only: the received message keeps its own length (a pooled
+    // message goes back to the pool of its length).
+    const UWORD length = std::min(width, message.GetLength());
+    mParameterMessage.SetLength(length);
+    if (length != 0)
+    {
+        std::memcpy(mParameterMessage.Data(), message.Data(), length);
+    }
+    mParameterMessage.mMethod = message.mMethod;
     mParameterMessage.mSource = mHandle;
     // The object's own message now, whichever connection brought the value.
     mParameterMessage.mConnectionSerial = 0;
@@ -427,11 +441,41 @@ void cNetObject::EntrypointMessage(cKVNetMessage& message)
                         int(M_ALL_RELATIVE_UPDATE_CURRENT_STORE));
         PostControl(message.mConnectionId, message.mSource, M_REPLY_FAIL);
         break;
-    default:
-        KV_REPORT_ERROR("Unknown Method: 0x%X  Source: 0x%X, ConnId: %d ObjectName: \"%s\", mHandle = 0x%X",
-                        unsigned(message.mMethod), unsigned(message.mSource), int(message.mConnectionId),
-                        GetName(), unsigned(mHandle));
+    case M_REPLY_OK:
+    case M_REPLY_FAIL:
+        if (message.mSource != KV_NET_ROUTER_HANDLE)
+        {
+            OnObjectAnswer(message);
+            break;
+        }
+        ReportUnknownMethod(message);
         break;
+    default:
+        ReportUnknownMethod(message);
+        break;
+    }
+}
+
+void cNetObject::ReportUnknownMethod(const cKVNetMessage& message) const
+{
+    KV_REPORT_ERROR("Unknown Method: 0x%X  Source: 0x%X, ConnId: %d ObjectName: \"%s\", mHandle = 0x%X",
+                    unsigned(message.mMethod), unsigned(message.mSource), int(message.mConnectionId),
+                    GetName(), unsigned(mHandle));
+}
+
+void cNetObject::OnObjectAnswer(const cKVNetMessage& message)
+{
+    if (message.mMethod != M_REPLY_FAIL)
+    {
+        return;
+    }
+    cRegistryRouter* router = gRegistryRouter;
+    if (router != nullptr && router->TakeRefusalReceivedReport(message.mConnectionId))
+    {
+        KV_REPORT_ERROR(
+            "Refused by object 0x%X on connection %d: a link to \"%s\" (or a request it sent) was "
+            "not taken there; further refusals from that connection are not reported",
+            unsigned(message.mSource), int(message.mConnectionId), GetName());
     }
 }
 

@@ -48,8 +48,17 @@ public:
     cNetObject(const cNetObject&) = delete;
     cNetObject& operator=(const cNetObject&) = delete;
 
-    // Framework methods 6 to 9, 13, 15 and 19; every other method is reported as unknown.
-    // A subclass handles its own methods and passes every other message here.
+    // Framework methods 6 to 9, 13, 15 and 19, and the answers of other objects; every other
+    // method is reported as unknown. A subclass handles its own methods and passes every other
+    // message here.
+    //
+    // Answers: M_REPLY_OK and M_REPLY_FAIL from the registry router (source handle 0) answer a
+    // find, which only a seek object asks: here they are reported as unknown. From an object (any
+    // other source) they are that object's answer to what this one sent or was the target of: an
+    // M_REPLY_FAIL is a refusal (a link to this object refused by the peer's link bound, or a
+    // request not taken) and is reported once per connection, "Refused by object 0x%X on
+    // connection %d: ...", the further ones silently taken until that connection is removed
+    // (cRegistryRouter::TakeRefusalReceivedReport); an M_REPLY_OK is taken silently.
     virtual void EntrypointMessage(cKVNetMessage& message);
     // Defaults report "Object %s, scanned with no ActionTick?" (and the tock twin).
     virtual void ActionTick();
@@ -90,6 +99,10 @@ public:
     // list, newest first, except the one it came from (message mConnectionId, mSource).
     // Entries with the datagram flag use PostMessageViaUDP.
     void SendToInformList(cKVNetMessage& message);
+    // The same with the copy's payload cut to its first width bytes (a shorter payload goes
+    // whole): a value received for a parameter of that width goes on as it was taken, whatever
+    // the sender appended. The message itself is left as it is.
+    void SendToInformList(cKVNetMessage& message, UWORD width);
     // The same, but only to the entries of (message mConnectionId, mSource).
     void SendToSourceInInformList(cKVNetMessage& message);
 
@@ -144,12 +157,15 @@ private:
     void EntryMade(UWORD connectionId);
     void EntryDropped(UWORD connectionId);
     void DropInformEntry(UWORD parameterIndex, const sInformListEntry* entry);
-    void SendToEntries(cKVNetMessage& message, bool onlySource);
+    void SendToEntries(const cKVNetMessage& message, UWORD width, bool onlySource);
     void OnAddToInformList(cKVNetMessage& message);
     void OnRemoveFromInformList(cKVNetMessage& message);
     void OnAddToDeleteList(const cKVNetMessage& message);
     void OnRemoveFromDeleteList(const cKVNetMessage& message);
     void OnObjectDeleted(const cKVNetMessage& message);
+    // M_REPLY_OK or M_REPLY_FAIL from an object (not the router).
+    void OnObjectAnswer(const cKVNetMessage& message);
+    void ReportUnknownMethod(const cKVNetMessage& message) const;
     void FreeLists();
 
     const char* mName = nullptr;

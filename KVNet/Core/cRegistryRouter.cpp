@@ -192,6 +192,7 @@ void cRegistryRouter::RemoveConnection(UWORD connectionId, bool flag)
     {
         mLinksHeldByConnection[connectionId] = 0;
         mLinkRefusalReported[connectionId] = false;
+        mRefusalReceivedReported[connectionId] = false;
     }
 }
 
@@ -240,6 +241,15 @@ bool cRegistryRouter::TakeLinkRefusalReport(UWORD connectionId)
     }
     const bool first = !mLinkRefusalReported[connectionId];
     mLinkRefusalReported[connectionId] = true;
+    return first;
+}
+
+bool cRegistryRouter::TakeRefusalReceivedReport(UWORD connectionId)
+{
+    std::lock_guard<cRegistryLock> lock(mRegistryLock);
+    bool& reported = mRefusalReceivedReported[IsCountedConnection(connectionId) ? connectionId : 0];
+    const bool first = !reported;
+    reported = true;
     return first;
 }
 

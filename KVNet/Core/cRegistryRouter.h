@@ -57,7 +57,8 @@ public:
     bool IsInTickList(const cNetObject* object);
     bool IsInTockList(const cNetObject* object);
     // RemoveConnectionLinks (connectionId, flag) of every registered object, in handle order;
-    // then the connection holds no links and its next refusal is reported again.
+    // then the connection holds no links and its next refusal, made or received, is reported
+    // again.
     void RemoveConnection(UWORD connectionId, bool flag);
     ULONG GetNumberOfObjects();
     ULONG GetNameMapBucketCount();
@@ -79,6 +80,10 @@ public:
     // True for the first refused link of a connection (until RemoveConnection): only that one is
     // reported.
     bool TakeLinkRefusalReport(UWORD connectionId);
+    // True for the first refusal (M_REPLY_FAIL from an object) that arrives from connection 1 to
+    // 20, until RemoveConnection; the local system and any other id share one such first, for the
+    // program's life. Only that one is reported (cNetObject::EntrypointMessage).
+    bool TakeRefusalReceivedReport(UWORD connectionId);
 
     // --- Buffer: any thread, under the buffer lock. ---
     // Copy into a pooled message at the back (or the front) of the buffer. Without a pooled
@@ -173,6 +178,8 @@ private:
     std::atomic<ULONG> mBufferedBytesFromConnection[MAX_COUNTED_CONNECTION + 1] = {};
     ULONG mLinksHeldByConnection[MAX_COUNTED_CONNECTION + 1] = {};
     bool mLinkRefusalReported[MAX_COUNTED_CONNECTION + 1] = {};
+    // Index 0 for the local system and every uncounted id.
+    bool mRefusalReceivedReported[MAX_COUNTED_CONNECTION + 1] = {};
     cKVNetMessagePool* mPools;
     std::atomic<bool> mRunning{true};
     bool mPoolsFullReported = false;

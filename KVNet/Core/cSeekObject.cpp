@@ -111,7 +111,11 @@ void cSeekObject::SeekLocalFirst(const char* name)
 
 void cSeekObject::EntrypointMessage(cKVNetMessage& message)
 {
-    if (message.mMethod == M_REPLY_OK || message.mMethod == M_REPLY_FAIL)
+    // A find is answered by a router (its own or, for "host/name", the other unit's) or by the seek
+    // cache, all from handle 0; a reply from an object answers something else (a link refusal).
+    const bool findAnswer = (message.mMethod == M_REPLY_OK || message.mMethod == M_REPLY_FAIL) &&
+                            message.mSource == KV_NET_ROUTER_HANDLE;
+    if (findAnswer)
     {
         if (mSearching)
         {

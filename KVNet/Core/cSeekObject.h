@@ -30,8 +30,12 @@ public:
     bool IsSearching() const { return mSearching; }
     const char* GetSeekName() const { return mSeekName; }
 
-    // Handles the replies while searching (ignores them otherwise); passes every other method
-    // to cNetObject. An M_REPLY_OK too short for its handle is reported and taken as not found.
+    // Handles the find's answer while searching (ignores it otherwise); passes every other
+    // message to cNetObject. A find's answer is an M_REPLY_OK or M_REPLY_FAIL from handle 0 (a
+    // router, or the seek cache answering for it); a reply from an object (another source) is
+    // no find's answer (a refusal of a link to this object) and goes to cNetObject, so a search
+    // in progress goes on. An M_REPLY_OK too short for its handle is reported and taken as not
+    // found.
     void EntrypointMessage(cKVNetMessage& message) override;
     // The net object's removal, then the cache entries of that connection.
     void RemoveConnectionLinks(UWORD connectionId, bool flag) override;

@@ -54,7 +54,7 @@ void cSwitchObject::EntrypointMessage(cKVNetMessage& message)
                 mDriver->SetValue(value);
             }
             mValue = value;
-            SendToInformList(message);
+            SendToInformList(message, sizeof(UBYTE));
         }
         break;
     case cSwitchBaseDriver::M_DELTA:

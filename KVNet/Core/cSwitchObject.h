@@ -11,7 +11,8 @@ class cSwitchBaseDriver;
 // Made with the tick flag it polls its driver every tick: the first tick only records the
 // value, later ticks inform the links of 4096 when it changed. Without the flag it never polls
 // and only passes values from links to the driver and to its other links. A value from a link
-// is stored, so the next tick does not echo it, and forwarded, never back to its sender.
+// is stored, so the next tick does not echo it, and forwarded as its one byte (what a sender
+// appends is not passed on), never back to its sender.
 // A message too short for its parameter is reported and dropped.
 //
 // Threads: made and destroyed by its driver (under the registry lock); everything else on the

@@ -47,7 +47,8 @@ class cSaveObject;
 // as earlier versions wrote a device's 0x8000) is no failure: it is taken as the lowest, and said once
 // for the file as a notification "Recalled <file>: <field> <value> read as <lowest> (<objects>)". So is
 // a value that earlier versions stored and the window cannot show (a band type the band's switch does
-// not offer, a slope the filter does not offer): it is read as the object's default.
+// not offer, a slope the filter does not offer, a band bypass): it is read as the object's default,
+// named as the window shows it ("band 0 type 7 read as 0 (bell)").
 //
 // Threads: constructed and destroyed on the GUI thread. Requests run on the syscall thread
 // (message delivery, under the registry lock); the mutex serialises save, recall, sync and the

@@ -105,4 +105,11 @@ inline std::string ValueText(const sFieldDomain& domain, long long value)
                                                                     : std::to_string(value);
 }
 
+// The same with what the window shows for it, as a notice of a value read as another gives it:
+// "0 (bell)".
+inline std::string ValueText(const sFieldDomain& domain, long long value, const char* shownAs)
+{
+    return ValueText(domain, value) + " (" + shownAs + ")";
+}
+
 } // namespace nFieldDomains

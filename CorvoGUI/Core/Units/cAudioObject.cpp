@@ -12,11 +12,11 @@ cAudioObject::~cAudioObject()
     Unregister();
 }
 
-void cAudioObject::PublishParameter(cKVNetMessage& message)
+void cAudioObject::PublishParameter(cKVNetMessage& message, UWORD width)
 {
     if (mPublishEnabled)
     {
-        SendToInformList(message);
+        SendToInformList(message, width);
     }
 }
 
@@ -40,7 +40,7 @@ void cAudioObject::PublishOwn(KV_NET_DATA_SCALE method)
     mPublishMessage.mDestination = KV_NET_NO_HANDLE;
     mPublishMessage.mSource = mHandle;
     mPublishMessage.mMethod = method;
-    PublishParameter(mPublishMessage);
+    PublishParameter(mPublishMessage, mPublishMessage.GetLength());
 }
 
 void cAudioObject::AnswerUBYTE(UWORD connectionId, KV_NET_DATA_SCALE handle,

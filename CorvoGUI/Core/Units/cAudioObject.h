@@ -17,9 +17,10 @@ public:
     ~cAudioObject() override;
 
     // Sends the parameter message (method = the parameter's id) to that parameter's inform list
-    // when publishing is enabled. A message that came from a linked object keeps its sender, so it
-    // is not sent back there.
-    virtual void PublishParameter(cKVNetMessage& message);
+    // when publishing is enabled, its payload cut to the parameter's width: a value received from a
+    // linked object goes on as the unit stored it, whatever the sender appended. A message that
+    // came from a linked object keeps its sender, so it is not sent back there.
+    virtual void PublishParameter(cKVNetMessage& message, UWORD width);
 
     bool IsPublishEnabled() const { return mPublishEnabled; }
 

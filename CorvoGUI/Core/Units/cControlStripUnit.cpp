@@ -252,7 +252,7 @@ void cControlStripUnit::OnMute(cKVNetMessage& message)
     {
         mDriver->SetMute(*mute);
     }
-    PublishParameter(message);
+    PublishParameter(message, sizeof(UBYTE));
 }
 
 void cControlStripUnit::OnPolarity(cKVNetMessage& message)
@@ -267,7 +267,7 @@ void cControlStripUnit::OnPolarity(cKVNetMessage& message)
     {
         mDriver->SetPolarity(DevicePolarity(*polarity));
     }
-    PublishParameter(message);
+    PublishParameter(message, sizeof(UBYTE));
 }
 
 void cControlStripUnit::OnGain(cKVNetMessage& message)
@@ -286,7 +286,7 @@ void cControlStripUnit::OnGain(cKVNetMessage& message)
     {
         mDriver->SetGain(gain);
     }
-    PublishParameter(message);
+    PublishParameter(message, sizeof(UWORD));
 }
 
 std::optional<bool> cControlStripUnit::ReadFlag(cKVNetMessage& message)

@@ -149,7 +149,7 @@ void cDelayUnit::OnCode(cKVNetMessage& message, int channel)
         return;
     }
     StoreCode(channel, message.GetUWORD(0), true);
-    PublishParameter(message);
+    PublishParameter(message, sizeof(UWORD));
     if (GetGang())
     {
         CopyTo(channel, channel == LEFT ? RIGHT : LEFT);
@@ -178,7 +178,9 @@ void cDelayUnit::EntrypointMessage(cKVNetMessage& message)
         {
             CopyTo(LEFT, RIGHT);
         }
-        PublishParameter(message);
+        // Linked objects get the flag as it was taken.
+        message.SetUBYTE(ConvertBoolToUBYTE(gang), 0);
+        PublishParameter(message, sizeof(UBYTE));
         return;
     }
     default:

@@ -92,8 +92,9 @@ void cParametricEQUnit::MendStoredFields()
         // A type the band's switch does not offer, which the earlier version took: the band's default.
         if (!OffersType(band, mBlock.Load<ULONG>(type)))
         {
-            mBlock.MendReadAs<ULONG>(type, nPEQ::BELL, prefix + "type",
-                                     nFieldDomains::ValueText(nFieldDomains::BAND_TYPE, nPEQ::BELL));
+            mBlock.MendReadAs<ULONG>(
+                type, nPEQ::BELL, prefix + "type",
+                nFieldDomains::ValueText(nFieldDomains::BAND_TYPE, nPEQ::BELL, BELL_SHOWN_AS));
         }
         mBlock.Mend<SWORD>(mLayout.mGains + sizeof(SWORD) * band, nFieldDomains::GAIN, 0, prefix + "gain");
         const size_t bandBypass = mLayout.mBandBypass + band;
@@ -102,7 +103,7 @@ void cParametricEQUnit::MendStoredFields()
         if (mBlock.Load<UBYTE>(bandBypass) != 0)
         {
             mBlock.MendReadAs<UBYTE>(bandBypass, 0, prefix + "bypass",
-                                     nFieldDomains::ValueText(nFieldDomains::FLAG, 0));
+                                     nFieldDomains::ValueText(nFieldDomains::FLAG, 0, BAND_ACTIVE_SHOWN_AS));
         }
     }
     mBlock.ReportMended(GetSaveName());
@@ -286,10 +287,9 @@ bool cParametricEQUnit::DesignBand(UBYTE band, double q)
     const double f = ConvertUWORDToFrequency(settings.mFrequencyCode);
     sBiquadCoefficients c;
     const bool designed =
-        GetBypass() || settings.mBypass
-            ? CalculateFlatResponseCoeffs(type, f, designQ, c.mB0, c.mB1, c.mB2, c.mA1, c.mA2, mScale)
-            : CalculateCoeffs(type, settings.mOption, gain, f, designQ, c.mB0, c.mB1, c.mB2, c.mA1, c.mA2,
-                              mScale);
+        GetBypass() ? CalculateFlatResponseCoeffs(type, f, designQ, c.mB0, c.mB1, c.mB2, c.mA1, c.mA2, mScale)
+                    : CalculateCoeffs(type, settings.mOption, gain, f, designQ, c.mB0, c.mB1, c.mB2, c.mA1,
+                                      c.mA2, mScale);
     if (!designed)
     {
         KV_REPORT_ERROR("%s: band %d keeps its last coefficients", GetSaveName(), int(band));
@@ -402,7 +402,9 @@ void cParametricEQUnit::EntrypointMessage(cKVNetMessage& message)
             mDriver->SetUnitBypass(bypass);
             DesignAndSendAllBands();
         }
-        PublishParameter(message);
+        // Linked objects get the flag as it was taken.
+        message.SetUBYTE(ConvertBoolToUBYTE(bypass), 0);
+        PublishParameter(message, sizeof(UBYTE));
         return;
     }
     if ((method == P_FIRST_TYPE || method == P_LAST_TYPE) && mBands > 0)
@@ -452,7 +454,7 @@ void cParametricEQUnit::OnTypeMessage(cKVNetMessage& message, UBYTE band)
         DesignBand(band);
         SendBand(band);
     }
-    PublishParameter(message);
+    PublishParameter(message, sizeof(UBYTE));
 }
 
 void cParametricEQUnit::OnBandMessage(cKVNetMessage& message, UBYTE band, int field)
@@ -488,25 +490,21 @@ void cParametricEQUnit::OnBandMessage(cKVNetMessage& message, UBYTE band, int fi
         break;
     }
     default:
-    {
-        const bool bypass = UBYTEToBool(message.GetUBYTE(0));
-        if (bypass)
+        // The band has no bypass switch: only "active", which it is, is taken.
+        if (UBYTEToBool(message.GetUBYTE(0)))
         {
             KV_REPORT_ERROR("%s: band %d, bypass refused: the band has no bypass switch", GetSaveName(),
                             int(band));
             return;
         }
-        changed = bypass != settings.mBypass;
-        SetBandBypass(band, bypass);
         break;
-    }
     }
     if (changed)
     {
         DesignBand(band);
         SendBand(band);
     }
-    PublishParameter(message);
+    PublishParameter(message, size);
 }
 
 void cParametricEQUnit::AnswerRange(UWORD connectionId, KV_NET_DATA_SCALE handle,

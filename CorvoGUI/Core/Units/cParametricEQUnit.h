@@ -27,8 +27,8 @@ struct sParametricEQBand
 
 // The parametric EQ of one channel of a low/mid/high panel, named "LMH %d: %s Parametric EQ
 // Unit" (L or R): n bands (at most 8), each designed as one biquad section with scale 8.0 and
-// handed to the driver, which queues it for the device. A bypassed band, and every band while the
-// unit is bypassed, is designed flat.
+// handed to the driver, which queues it for the device. Every band is designed flat while the unit
+// is bypassed.
 //
 // Parameters (5n + 4): 4096 unit bypass (UBYTE bool), 4097 type of band 0, 4098 type of band n-1
 // (UBYTE; an unknown type, or one the band's switch does not offer (OffersType), is reported and
@@ -73,6 +73,9 @@ public:
     static constexpr UWORD RANGE_LOWER = 10699;
     static constexpr UWORD RANGE_UPPER = 56622;
     static constexpr UWORD DEFAULT_WIDTH_CODE = 0x0D00;
+    // How the window shows a band's default type and a band not bypassed.
+    static constexpr const char* BELL_SHOWN_AS = "bell";
+    static constexpr const char* BAND_ACTIVE_SHOWN_AS = "active";
     // Q of the default design and of the flat sections of types 3 to 7.
     static constexpr double DEFAULT_Q = 2.41;
     static constexpr double PASS_Q = 0.707106781187;
@@ -109,8 +112,8 @@ public:
     bool CheckRecord(QDataStream* stream) override;
     bool RecallData(QDataStream* stream) override;
     // From the device's records of this channel's bands, only what the window shows and changes:
-    // the unit becomes bypassed when band 0's bypass field (gang bit masked) says so and band 0 is
-    // not bypassed itself, and otherwise keeps its own IN/OUT; each band takes its frequency, width and gain
+    // the unit becomes bypassed when band 0's bypass field (gang bit masked) says so, and otherwise
+    // keeps its own IN/OUT; each band takes its frequency, width and gain
     // (below minus infinity: minus infinity, reported) and a type its switch offers (OffersType; another
     // type, or an unknown one, is reported and the band keeps its own). A band's bypass and option are not
     // taken. Skipped until the device's filter table is complete.

@@ -67,14 +67,14 @@ bool cParametricEQUnit::ReadRecord(QDataStream* stream, bool& bypass,
         if (!OffersType(band, ULONG(type)))
         {
             NoteReadAs("band " + std::to_string(band) + " type", type,
-                       nFieldDomains::ValueText(nFieldDomains::BAND_TYPE, nPEQ::BELL));
+                       nFieldDomains::ValueText(nFieldDomains::BAND_TYPE, nPEQ::BELL, BELL_SHOWN_AS));
             type = nPEQ::BELL;
         }
         // A band bypass, which the earlier version's sync took from the device: the band active.
         if (bandBypass[band] != 0)
         {
             NoteReadAs("band " + std::to_string(band) + " bypass", bandBypass[band],
-                       nFieldDomains::ValueText(nFieldDomains::FLAG, 0));
+                       nFieldDomains::ValueText(nFieldDomains::FLAG, 0, BAND_ACTIVE_SHOWN_AS));
         }
         b.mType = ULONG(type);
         b.mGain = SWORD(gain);
@@ -141,12 +141,6 @@ bool cParametricEQUnit::RecallData(QDataStream* stream)
             SetOption(band, read.mOption);
             changed = true;
         }
-        if (read.mBypass != current.mBypass)
-        {
-            SetBandBypass(band, read.mBypass);
-            PublishUBYTE(BandBypassParameter(band), read.mBypass ? 1 : 0);
-            changed = true;
-        }
         if (changed)
         {
             DesignBand(band);
@@ -168,15 +162,14 @@ eSyncResult cParametricEQUnit::SyncData()
     }
     // The program never writes the unit's bypass into the device's records (a bypassed unit is sent
     // as flat sections), so band 0's bypass field can say bypassed but never "in": the unit keeps
-    // its own IN/OUT otherwise. Where band 0 is itself bypassed the field holds the program's own
-    // band bypass, which says nothing of the unit.
+    // its own IN/OUT otherwise.
     bool bypassChanged = false;
     if (mBands > 0 && !records.empty())
     {
         const long long field = records[0].mBypass & ~UWORD(cParametricEQDriver::GANG_BIT);
         const bool bypassed =
             FromDevice(nFieldDomains::FLAG, field, GetBypass() ? 1 : 0, "band 0 bypass") != 0;
-        if (bypassed && !GetBypass() && !GetBand(0).mBypass)
+        if (bypassed && !GetBypass())
         {
             SetBypassField(true);
             mDriver->SetUnitBypass(true);
@@ -245,10 +238,9 @@ void cParametricEQUnit::CompleteSync()
         return;
     }
     const size_t bands = std::min<size_t>(mBands, records.size());
-    // Band 0's bypass field holds the unit's bypass when it is set while band 0 is not bypassed: the
-    // program never writes it so, and the sync took it as the unit's.
-    const bool bypassOnDevice =
-        (records[0].mBypass & ~UWORD(cParametricEQDriver::GANG_BIT)) != 0 && !GetBand(0).mBypass;
+    // Band 0's bypass field holds the unit's bypass when it is set: the program never writes it so,
+    // and the sync took it as the unit's.
+    const bool bypassOnDevice = (records[0].mBypass & ~UWORD(cParametricEQDriver::GANG_BIT)) != 0;
     std::vector<bool> differs(bands, false);
     bool anyDiffers = false;
     for (size_t band = 0; band < bands; ++band)

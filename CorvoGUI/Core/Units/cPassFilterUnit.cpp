@@ -60,8 +60,9 @@ cPassFilterUnit::cPassFilterUnit(const char* name, cPassFilterDriver* driver,
         // A slope this filter does not offer, which the earlier version took: the default slope.
         if (!OffersSlope(GetSlopeType()))
         {
-            mBlock.MendReadAs<ULONG>(kSlopeOffset, DEFAULT_SLOPE, "slope type",
-                                     nFieldDomains::ValueText(nFieldDomains::SLOPE_TYPE, DEFAULT_SLOPE));
+            mBlock.MendReadAs<ULONG>(
+                kSlopeOffset, DEFAULT_SLOPE, "slope type",
+                nFieldDomains::ValueText(nFieldDomains::SLOPE_TYPE, DEFAULT_SLOPE, DEFAULT_SLOPE_SHOWN_AS));
         }
         mBlock.Mend<UBYTE>(kBypassOffset, nFieldDomains::FLAG, DEFAULT_BYPASS ? 1 : 0, "bypass");
         mBlock.ReportMended(GetSaveName());
@@ -277,7 +278,9 @@ void cPassFilterUnit::EntrypointMessage(cKVNetMessage& message)
             SetBypassField(bypass);
             mDriver->SetBypass(bypass);
             SendAllSections();
-            PublishParameter(message);
+            // Linked objects get the flag as it was taken.
+            message.SetUBYTE(ConvertBoolToUBYTE(bypass), 0);
+            PublishParameter(message, sizeof(UBYTE));
         }
         return;
     }
@@ -371,8 +374,9 @@ bool cPassFilterUnit::ReadRecord(QDataStream* stream, sRecord& record) const
     // A slope this filter does not offer, which the earlier version took: the default slope.
     if (!OffersSlope(ULONG(slopeType)))
     {
-        NoteReadAs("slope type", slopeType,
-                   nFieldDomains::ValueText(nFieldDomains::SLOPE_TYPE, DEFAULT_SLOPE));
+        NoteReadAs(
+            "slope type", slopeType,
+            nFieldDomains::ValueText(nFieldDomains::SLOPE_TYPE, DEFAULT_SLOPE, DEFAULT_SLOPE_SHOWN_AS));
         slopeType = DEFAULT_SLOPE;
     }
     record.mFrequencyCode = UWORD(frequency);

@@ -73,6 +73,8 @@ public:
 
     static constexpr UWORD DEFAULT_FREQUENCY_CODE = 0x5396;
     static constexpr ULONG DEFAULT_SLOPE = 0;
+    // How the window shows the default slope.
+    static constexpr const char* DEFAULT_SLOPE_SHOWN_AS = "12dB Butterworth";
     static constexpr bool DEFAULT_BYPASS = true;
     static constexpr double SCALE = 2.0;
     static constexpr UBYTE MAX_SECTIONS = 2;

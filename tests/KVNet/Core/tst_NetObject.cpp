@@ -104,6 +104,7 @@ private slots:
 
     void sameLinkTwice_keepsOneEntryOneNoticeOneSyncUp();
     void valueFromOneLink_goesOnlyToTheOtherLinks();
+    void valueSentAtAWidth_goesOnCut_andTheMessageStaysWhole();
     void deleteList_countsLinkers_andUnregisterTellsEachOnce();
     void objectDeleted_dropsOnlyThatConnectionsEntries();
     void removeLink_notifiesTheTarget();
@@ -113,6 +114,7 @@ private slots:
     void shortLinkPayloads_areReportedAndDropped();
     void notImplementedMethods_replyFail_data();
     void notImplementedMethods_replyFail();
+    void answersFromObjects_areNoUnknownMethod_andARefusalIsReportedOncePerConnection();
     void failedRegistration_leavesTickAndTockListsWhenDestroyed_data();
     void failedRegistration_leavesTickAndTockListsWhenDestroyed();
     void destructorOfAStillRegisteredObject_reportsAndUnregisters();
@@ -162,6 +164,35 @@ void tst_NetObject::valueFromOneLink_goesOnlyToTheOtherLinks()
     cMessagePump::Pump();
     QCOMPARE(left.Count(PARAMETER_BASE), 1);
     QCOMPARE(right.Count(PARAMETER_BASE), 2);
+}
+
+void tst_NetObject::valueSentAtAWidth_goesOnCut_andTheMessageStaysWhole()
+{
+    cRecordingNetObject hub("Hub", 1);
+    cRecordingNetObject left("Left", 1);
+    cRecordingNetObject right("Right", 1);
+    hub.AddObjectToInformList(0, left.GetHandle(), PARAMETER_BASE, PARAMETER_BASE, 0, 0, false);
+    hub.AddObjectToInformList(0, right.GetHandle(), PARAMETER_BASE, PARAMETER_BASE, 0, 0, false);
+
+    QByteArray sent = Word(0x0102) + QByteArray(298, char(0xEE));
+    cKVNetMessage value(UWORD(sent.size()));
+    memcpy(value.Data(), sent.constData(), size_t(sent.size()));
+    value.mConnectionId = 0;
+    value.mSource = left.GetHandle();
+    value.mMethod = PARAMETER_BASE;
+    hub.SendToInformList(value, 1);
+    // A payload shorter than the width goes whole.
+    value.SetLength(2);
+    hub.SendToInformList(value, 4);
+    cMessagePump::Pump();
+
+    QCOMPARE(value.GetCapacity(), UWORD(300));
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(value.Data()), 300), sent);
+    QCOMPARE(left.Count(PARAMETER_BASE), 0);
+    QCOMPARE(right.Count(PARAMETER_BASE), 2);
+    QCOMPARE(right.Received()[0].mPayload, QByteArray(1, '\x01'));
+    QCOMPARE(right.Received()[0].mSource, hub.GetHandle());
+    QCOMPARE(right.Received()[1].mPayload, Word(0x0102));
 }
 
 void tst_NetObject::deleteList_countsLinkers_andUnregisterTellsEachOnce()
@@ -324,6 +355,41 @@ void tst_NetObject::notImplementedMethods_replyFail()
     cMessagePump::Pump();
     QVERIFY(capture.Contains(report));
     QCOMPARE(asker.Count(M_REPLY_FAIL), 1);
+}
+
+void tst_NetObject::answersFromObjects_areNoUnknownMethod_andARefusalIsReportedOncePerConnection()
+{
+    cRecordingNetObject target("Target", 1);
+    cFakeNetworkConnection network;
+    cReportCapture capture;
+    const QString refusedOn3 = "Refused by object 0x55 on connection 3: a link to \"Target\"";
+
+    // Refusals of links to the target, from two objects of connection 3 and one of connection 4,
+    // and an M_REPLY_OK from an object.
+    Arrive(target, 3, M_REPLY_FAIL, QByteArray(), 0x55);
+    Arrive(target, 3, M_REPLY_FAIL, QByteArray(), 0x56);
+    Arrive(target, 3, M_REPLY_FAIL, QByteArray(), 0x55);
+    Arrive(target, 4, M_REPLY_FAIL, QByteArray(), 0x55);
+    Arrive(target, 3, M_REPLY_OK, Word(0x12), 0x55);
+    cMessagePump::Pump();
+    QVERIFY(!capture.Contains("Unknown Method"));
+    QCOMPARE(capture.Count(refusedOn3), 1);
+    QCOMPARE(capture.Count("Refused by object 0x55 on connection 4"), 1);
+    QCOMPARE(capture.Lines().size(), 2);
+
+    // A new connection of the same id is told again (the same line, so the reports' hold-back of
+    // repeated lines is cleared first).
+    gRegistryRouter->RemoveConnection(3, false);
+    ResetReportHoldBack();
+    Arrive(target, 3, M_REPLY_FAIL, QByteArray(), 0x55);
+    cMessagePump::Pump();
+    QCOMPARE(capture.Count(refusedOn3), 2);
+
+    // A router's answer (source 0) answers a find, which a plain object never asks.
+    capture.Clear();
+    Arrive(target, 3, M_REPLY_FAIL, QByteArray(), 0);
+    cMessagePump::Pump();
+    QVERIFY(capture.Contains("Unknown Method: 0x3  Source: 0x0, ConnId: 3 ObjectName: \"Target\""));
 }
 
 void tst_NetObject::failedRegistration_leavesTickAndTockListsWhenDestroyed_data()

@@ -63,13 +63,17 @@ sParameterLinkingCommand Link(const char* source, UWORD sourceParam, const char*
     return command;
 }
 
-void InjectReply(UWORD connectionId, UWORD method, const QByteArray& payload)
+// A reply to the builder, from a router (source 0) unless another source is given.
+void InjectReply(UWORD connectionId, UWORD method, const QByteArray& payload, UWORD source = 0)
 {
     cKVNetMessage reply(UWORD(payload.size()));
-    memcpy(reply.Data(), payload.constData(), size_t(payload.size()));
+    if (!payload.isEmpty())
+    {
+        memcpy(reply.Data(), payload.constData(), size_t(payload.size()));
+    }
     reply.mConnectionId = connectionId;
     reply.mDestination = gSystemBuilder->GetHandle();
-    reply.mSource = 0;
+    reply.mSource = source;
     reply.mMethod = method;
     gRegistryRouter->AddMessage(reply);
 }
@@ -104,6 +108,9 @@ private slots:
     void connectionLoss_followsThePolicy();
     void closedConnection_isNotUsedFromTheCacheAgain();
     void replyWithoutAHandle_isReportedAndTakenAsNotFound();
+    void replyFromAnObject_isNoFindAnswer_data();
+    void replyFromAnObject_isNoFindAnswer();
+    void routerFailAnswer_endsTheSearch();
     void overlongPath_isCutWithAReport();
 };
 
@@ -415,6 +422,66 @@ void tst_SystemBuilder::replyWithoutAHandle_isReportedAndTakenAsNotFound()
     network.ClearSent();
     cMessagePump::Tick();
     QCOMPARE(int(network.SentOnTCP().size()), 1);
+    QCOMPARE(gSystemBuilder->GetMadeCount(), ULONG(0));
+}
+
+void tst_SystemBuilder::replyFromAnObject_isNoFindAnswer_data()
+{
+    QTest::addColumn<int>("method");
+    QTest::addColumn<QByteArray>("payload");
+    QTest::addColumn<int>("refusalReports");
+    // A link refusal is M_REPLY_FAIL without payload; an M_REPLY_OK from an object, handle and all,
+    // answers no find either.
+    QTest::newRow("refusal") << int(M_REPLY_FAIL) << QByteArray() << 1;
+    QTest::newRow("ok from an object") << int(M_REPLY_OK) << QByteArray::fromHex("0044") << 0;
+}
+
+void tst_SystemBuilder::replyFromAnObject_isNoFindAnswer()
+{
+    QFETCH(int, method);
+    QFETCH(QByteArray, payload);
+    QFETCH(int, refusalReports);
+    StartSystem(0, true);
+    cFakeNetworkConnection network;
+    network.AddConnection(2, "peer");
+    cRecordingNetObject b("B");
+    cBuilderTrace trace;
+    gSystemBuilder->AddLinkCommandToList(Link("peer/Far", PARAMETER_BASE, "B", PARAMETER_BASE), false);
+    cMessagePump::Pump();
+    QVERIFY(gSystemBuilder->IsSearching());
+    cReportCapture capture;
+
+    InjectReply(2, UWORD(method), payload, 0x77);
+    InjectReply(2, UWORD(method), payload, 0x78);
+    cMessagePump::Pump();
+    QVERIFY(gSystemBuilder->IsSearching());
+    QVERIFY(!capture.Contains("Unknown Method"));
+    QVERIFY(!capture.Contains("Can't find"));
+    QCOMPARE(capture.Count("Refused by object 0x77 on connection 2: a link to \"KVNet System Builder\""),
+             refusalReports);
+    QCOMPARE(capture.Lines().size(), refusalReports);
+
+    // The router's answer, after them, is the find's.
+    InjectReply(2, M_REPLY_OK, QByteArray::fromHex("0033"));
+    cMessagePump::Pump();
+    QVERIFY(!gSystemBuilder->IsSearching());
+    QCOMPARE(trace.mEntries, (QStringList{"find peer/Far", "find B", "add to 2:51"}));
+    QCOMPARE(gSystemBuilder->GetMadeCount(), ULONG(1));
+}
+
+void tst_SystemBuilder::routerFailAnswer_endsTheSearch()
+{
+    StartSystem(0, true);
+    cFakeNetworkConnection network;
+    network.AddConnection(2, "peer");
+    cRecordingNetObject b("B");
+    gSystemBuilder->AddLinkCommandToList(Link("peer/Far", PARAMETER_BASE, "B", PARAMETER_BASE), false);
+    cMessagePump::Pump();
+    cReportCapture capture;
+    InjectReply(2, M_REPLY_FAIL, QByteArray());
+    cMessagePump::Pump();
+    QCOMPARE(capture.Count("Can't find = \"peer/Far\""), 1);
+    QVERIFY(!capture.Contains("Refused by object"));
     QCOMPARE(gSystemBuilder->GetMadeCount(), ULONG(0));
 }
 

@@ -88,7 +88,7 @@ void tst_cAudioObject::publish_reachesEveryLinkButTheSender()
     fromFader.mDestination = unit.GetHandle();
     fromFader.mMethod = P_GAIN;
     fromFader.SetUWORD(0x1234, 0);
-    unit.PublishParameter(fromFader);
+    unit.PublishParameter(fromFader, sizeof(UWORD));
     // The unit's own values reach both.
     unit.PublishUWORD(P_GAIN, 0xBEEF);
     unit.PublishUBYTE(P_GAIN, 7);

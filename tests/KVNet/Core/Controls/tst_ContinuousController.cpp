@@ -377,7 +377,9 @@ void tst_ContinuousController::rangeMessage()
     QCOMPARE(int(driver.GetUpper()), upper);
     QCOMPARE(driver.IsLevelType(), levelType);
     QCOMPARE(driver.SetValues(), setValues);
-    QCOMPARE(Payloads(*mB, M_RANGE), forwarded ? QList<QByteArray>{payload} : QList<QByteArray>());
+    // The range goes on as 5 bytes, or 7 with the value when one came.
+    const QByteArray told = payload.left(payload.size() >= 7 ? 7 : 5);
+    QCOMPARE(Payloads(*mB, M_RANGE), forwarded ? QList<QByteArray>{told} : QList<QByteArray>());
     QCOMPARE(mA->Count(M_RANGE), 0);
     if (report.isEmpty())
     {

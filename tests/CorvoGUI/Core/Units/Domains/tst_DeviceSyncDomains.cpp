@@ -513,7 +513,7 @@ private slots:
     void confirmedSync_sendsWhatTheSyncDidNotTake();
     void unitSetOut_isSentFlatOnceTheLinkRuns();
     void unitSetOut_staysOutAcrossAReconnect();
-    void bandZeroBypassedByTheProgram_leavesTheUnitIn();
+    void bandZeroBypassAskedByAPeer_isRefused_andTheUnitStaysIn();
 
 private:
     // A model on a fresh non-volatile RAM file.
@@ -1128,7 +1128,7 @@ void tst_DeviceSyncDomains::unitSetOut_staysOutAcrossAReconnect()
 
 // A peer asking band 0 bypassed is refused (the band has no bypass switch), so band 0's bypass field
 // on the device stays the program's, and the unit stays IN at the next connect.
-void tst_DeviceSyncDomains::bandZeroBypassedByTheProgram_leavesTheUnitIn()
+void tst_DeviceSyncDomains::bandZeroBypassAskedByAPeer_isRefused_andTheUnitStaysIn()
 {
     Start();
     QVERIFY(ConnectAndSync());

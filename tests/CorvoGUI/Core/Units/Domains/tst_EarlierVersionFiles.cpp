@@ -421,23 +421,30 @@ private:
         QTest::addColumn<eUnshownSetting>("setting");
         QTest::addColumn<quint32>("held");  // in the earlier version's file
         QTest::addColumn<quint32>("taken"); // by today's
-        QTest::newRow("NOTCH on LOW left band 0") << NOTCH_ON_LOW_LEFT_BAND_0 << quint32(nPEQ::NOTCH) << 0u;
+        QTest::addColumn<QString>("said");  // what the notice says was taken
+        QTest::newRow("NOTCH on LOW left band 0")
+            << NOTCH_ON_LOW_LEFT_BAND_0 << quint32(nPEQ::NOTCH) << 0u << QString("0 (bell)");
         QTest::newRow("high contour on LOW left band 1")
-            << HIGH_CONTOUR_ON_LOW_LEFT_BAND_1 << quint32(nPEQ::HIGH_CONTOUR) << 0u;
+            << HIGH_CONTOUR_ON_LOW_LEFT_BAND_1 << quint32(nPEQ::HIGH_CONTOUR) << 0u << QString("0 (bell)");
         QTest::newRow("high contour on MID left band 1")
-            << HIGH_CONTOUR_ON_MID_LEFT_BAND_1 << quint32(nPEQ::HIGH_CONTOUR) << 0u;
+            << HIGH_CONTOUR_ON_MID_LEFT_BAND_1 << quint32(nPEQ::HIGH_CONTOUR) << 0u << QString("0 (bell)");
         QTest::newRow("low shelf on HIGH right band 5")
-            << LOW_SHELF_ON_HIGH_RIGHT_BAND_5 << quint32(nPEQ::LFSHELF) << 0u;
+            << LOW_SHELF_ON_HIGH_RIGHT_BAND_5 << quint32(nPEQ::LFSHELF) << 0u << QString("0 (bell)");
         QTest::newRow("NOTCH on band 0 of every PEQ unit")
-            << NOTCH_ON_BAND_0_OF_EVERY_UNIT << quint32(nPEQ::NOTCH) << 0u;
+            << NOTCH_ON_BAND_0_OF_EVERY_UNIT << quint32(nPEQ::NOTCH) << 0u << QString("0 (bell)");
         QTest::newRow("24dB Butterworth on the LOW high-pass")
-            << BUTTERWORTH_24_ON_LOW_HIGH_PASS << quint32(nPEQ::HPF_BUTTERWORTH_24_DB) << 0u;
+            << BUTTERWORTH_24_ON_LOW_HIGH_PASS << quint32(nPEQ::HPF_BUTTERWORTH_24_DB) << 0u
+            << QString("0 (12dB Butterworth)");
         QTest::newRow("18dB Bessel on the MID low-pass")
-            << BESSEL_ON_MID_LOW_PASS << quint32(nPEQ::HPF_BESSEL_18_DB) << 0u;
+            << BESSEL_ON_MID_LOW_PASS << quint32(nPEQ::HPF_BESSEL_18_DB) << 0u
+            << QString("0 (12dB Butterworth)");
         QTest::newRow("18dB Bessel on the HIGH high-pass: offered")
-            << BESSEL_ON_HIGH_HIGH_PASS << quint32(nPEQ::HPF_BESSEL_18_DB) << quint32(nPEQ::HPF_BESSEL_18_DB);
-        QTest::newRow("LOW left band 1 bypassed") << LOW_LEFT_BAND_1_BYPASSED << 1u << 0u;
-        QTest::newRow("every band of every PEQ unit bypassed") << EVERY_BAND_BYPASSED << 1u << 0u;
+            << BESSEL_ON_HIGH_HIGH_PASS << quint32(nPEQ::HPF_BESSEL_18_DB) << quint32(nPEQ::HPF_BESSEL_18_DB)
+            << QString();
+        QTest::newRow("LOW left band 1 bypassed")
+            << LOW_LEFT_BAND_1_BYPASSED << 1u << 0u << QString("0 (active)");
+        QTest::newRow("every band of every PEQ unit bypassed")
+            << EVERY_BAND_BYPASSED << 1u << 0u << QString("0 (active)");
     }
     // The model's records with `value` in every place.
     QByteArray RecordsWith(const std::vector<sStoredPlace>& places, quint32 value) const
@@ -590,6 +597,7 @@ void tst_EarlierVersionFiles::earlierSavesFile_readsUnshownSettingsAsTheDefaults
     QFETCH(eUnshownSetting, setting);
     QFETCH(quint32, held);
     QFETCH(quint32, taken);
+    QFETCH(QString, said);
 
     // Today's version cannot store the setting: the earlier version's file is today's with it patched
     // in.
@@ -627,12 +635,12 @@ void tst_EarlierVersionFiles::earlierSavesFile_readsUnshownSettingsAsTheDefaults
     QVERIFY2(!capture.Contains("ERROR: "), qPrintable(capture.Lines().join("")));
     // Said once for the file, naming every unit that held it.
     QCOMPARE(capture.Count("Notification: "), held == taken ? 0 : 1);
-    const QString said = QStringLiteral("Recalled %1: %2 %3 read as %4 (%5)")
-                             .arg(earlier, places.front().mField)
-                             .arg(held)
-                             .arg(taken)
-                             .arg(Units(places).join(", "));
-    QVERIFY2(held == taken || capture.Contains(said), qPrintable(said + "\n" + capture.Lines().join("")));
+    const QString notice = QStringLiteral("Recalled %1: %2 %3 read as %4 (%5)")
+                               .arg(earlier, places.front().mField)
+                               .arg(held)
+                               .arg(said)
+                               .arg(Units(places).join(", "));
+    QVERIFY2(held == taken || capture.Contains(notice), qPrintable(notice + "\n" + capture.Lines().join("")));
 
     VerifySavedAndRecalledAgain();
 }
@@ -647,6 +655,7 @@ void tst_EarlierVersionFiles::earlierNonVolatileFile_readsUnshownSettingsAsTheDe
     QFETCH(eUnshownSetting, setting);
     QFETCH(quint32, held);
     QFETCH(quint32, taken);
+    QFETCH(QString, said);
 
     Start();
     SetUsersSettings(*mModel);
@@ -687,7 +696,7 @@ void tst_EarlierVersionFiles::earlierNonVolatileFile_readsUnshownSettingsAsTheDe
         {
             if (place.mUnit == unit)
             {
-                fields << QStringLiteral("%1 %2 read as %3").arg(place.mField).arg(held).arg(taken);
+                fields << QStringLiteral("%1 %2 read as %3").arg(place.mField).arg(held).arg(said);
             }
         }
         const QString said =

@@ -96,8 +96,8 @@ void tst_cControlStripUnit::parameterChange_isStoredAndForwardedToOtherLinksOnce
                               << Settings(false, true, -32767) << QString();
     QTest::newRow("gain") << 5 << 4098 << BigEndian16(GainCode(-512)) << BigEndian16(GainCode(-512))
                           << Settings(false, false, -512) << QString();
-    QTest::newRow("longer payload, first value taken")
-        << 5 << 4098 << QByteArray::fromHex("8100ffff") << QByteArray::fromHex("8100ffff")
+    QTest::newRow("longer payload, first value taken and told")
+        << 5 << 4098 << QByteArray::fromHex("8100ffff") << QByteArray::fromHex("8100")
         << Settings(false, false, 256) << QString();
     QTest::newRow("gain code 1 is the stored minus infinity")
         << 1 << 4098 << QByteArray::fromHex("0001") << none << Settings(false, false, -32767) << QString();
