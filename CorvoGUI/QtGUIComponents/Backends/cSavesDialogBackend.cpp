@@ -80,9 +80,9 @@ QUrl cSavesDialogBackend::chosenFile(const QUrl& picked, const QString& typed, c
     return path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path);
 }
 
-QUrl cSavesDialogBackend::typedFolder(const QString& typed, const QUrl& folder) const
+QUrl cSavesDialogBackend::typedFolder(const QString& typed, const QUrl& folder, bool edited) const
 {
-    const QString path = nSavesDialogFiles::TypedFolder(typed, folder.toLocalFile());
+    const QString path = nSavesDialogFiles::TypedFolder(typed, folder.toLocalFile(), edited);
     return path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path);
 }
 

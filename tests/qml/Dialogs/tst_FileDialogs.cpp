@@ -622,11 +622,15 @@ void tst_FileDialogs::recall_refused_sendsNothingAndTellsWhy_data()
                                  << "cut" << damaged.arg("Cut.cfg");
     QTest::newRow("its last byte cut") << "Odd.cfg"
                                        << "odd" << damaged.arg("Odd.cfg");
-    // A folder names no file.
+    // A folder names no file; nor does the folder the dialog shows, typed.
     QTest::newRow("a folder")
         << "Folder.cfg"
         << "folder"
         << "Folder.cfg could not be recalled.\nIt is a folder, not a configuration file.";
+    QTest::newRow("the folder shown, typed")
+        << "<shown>"
+        << "folder"
+        << "Documents could not be recalled.\nIt is a folder, not a configuration file.";
     QTest::newRow("missing") << "Missing.cfg"
                              << "missing"
                              << "Missing.cfg could not be recalled.\nThe file does not exist.";
@@ -641,7 +645,7 @@ void tst_FileDialogs::recall_refused_sendsNothingAndTellsWhy()
     QFETCH(QString, file);
     QFETCH(QString, content);
     QFETCH(QString, error);
-    const QString path = mFiles + QLatin1Char('/') + file;
+    const QString path = file == "<shown>" ? mDocuments : mFiles + QLatin1Char('/') + file;
     const QByteArray valid = ReadFile(mFiles + QStringLiteral("/Typed.cfg"));
     QVERIFY(valid.size() > 16);
     if (content == "cut")
@@ -654,7 +658,7 @@ void tst_FileDialogs::recall_refused_sendsNothingAndTellsWhy()
     }
     else if (content == "folder")
     {
-        QVERIFY(QDir(mFiles).mkpath(file));
+        QVERIFY(QDir().mkpath(path));
     }
     else if (!file.isEmpty() && content != "missing")
     {
