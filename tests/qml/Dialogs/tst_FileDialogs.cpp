@@ -3,8 +3,9 @@
 // typed into a dialog's path field by keyboard and its buttons clicked. A recall sends the file the
 // user named to the device, a refused file sends nothing, every save and recall tells its result in
 // the window, and every dialog opens centred over the window with room for its rows and filter,
-// within the screen's available area, its texts whole. Run at scale factor 1 and 2
-// (tst_FileDialogs_2x). The functions run in order on one program.
+// within the screen's available area, its texts whole (or, where the area is too low for them,
+// scrolling). Run at scale factor 1 and 2 (tst_FileDialogs_2x). The functions run in order on one
+// program.
 
 #include "AES-Standards/KVConversions.h"
 #include "CorvoGUI/Core/Persistence/DataFolders.h"
@@ -26,6 +27,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QMap>
+#include <QProcess>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
@@ -196,6 +198,70 @@ QString CutFailure(const QQuickItem* text)
         .arg(window.height());
 }
 
+// Empty when the text item, cut by the window, can be scrolled whole into sight: it lies in a
+// flickable whose sight is within the window and whose content holds the whole text; else why not.
+QString ScrollFailure(const QQuickItem* text)
+{
+    const QQuickItem* flickable = text->parentItem();
+    while (flickable != nullptr && !flickable->inherits("QQuickFlickable"))
+    {
+        flickable = flickable->parentItem();
+    }
+    if (flickable == nullptr)
+    {
+        return QStringLiteral("not in a flickable");
+    }
+    const QRectF sight = flickable->mapRectToScene(QRectF(0, 0, flickable->width(), flickable->height()));
+    const qreal content = flickable->property("contentHeight").toReal();
+    if (QRectF(QPointF(), text->window()->size()).adjusted(-0.5, -0.5, 0.5, 0.5).contains(sight) &&
+        sight.height() > 0 && content + 0.5 >= text->property("contentHeight").toReal() &&
+        !text->property("truncated").toBool() &&
+        text->property("contentWidth").toReal() <= text->width() + 0.5)
+    {
+        return QString();
+    }
+    return QStringLiteral("\"%1\" not scrollable whole: %2 high in %3 of content, sight %4, %5, %6 x %7")
+        .arg(text->property("text").toString())
+        .arg(text->property("contentHeight").toReal())
+        .arg(content)
+        .arg(sight.x())
+        .arg(sight.y())
+        .arg(sight.width())
+        .arg(sight.height());
+}
+
+// Empty when the message dialog's window is as high as its text needs, or as the area where that is
+// lower; else how high it is.
+QString HeightFailure(const QWindow* window, const QObject* dialog, const QRect& area)
+{
+    const int natural = qRound(dialog->property("naturalHeight").toReal());
+    if (window->height() == qMin(natural, area.height()))
+    {
+        return QString();
+    }
+    return QStringLiteral(" %1 high, %2 needed, %3 available")
+        .arg(window->height())
+        .arg(natural)
+        .arg(area.height());
+}
+
+// Empty when the item lies wholly within its window; else where it is.
+QString OutOfWindow(const QQuickItem* item)
+{
+    const QRectF area = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    if (item->isVisible() &&
+        QRectF(QPointF(), item->window()->size()).adjusted(-0.5, -0.5, 0.5, 0.5).contains(area))
+    {
+        return QString();
+    }
+    return QStringLiteral("%1 at %2, %3, %4 x %5")
+        .arg(item->property("text").toString())
+        .arg(area.x())
+        .arg(area.y())
+        .arg(area.width())
+        .arg(area.height());
+}
+
 // The texts of the file list's header, left to right, as shown; and in cut, each header or cell
 // text of the rows in sight that is cut or reaches beyond the list's visible width.
 QStringList HeaderTexts(QQuickWindow* dialog, QStringList& cut)
@@ -301,6 +367,9 @@ private:
     QString NoticeText() const;
     // Frames the device received beside the meter polls since its log was cleared.
     int SettingFrames() const;
+    // Makes the available area of the screen that rectangle (empty: the whole screen again), as a
+    // window manager's panels would, and waits until the window's screen has it.
+    bool SetWorkArea(const QRect& area);
 
     QString mFiles;
     QString mDocuments;
@@ -358,7 +427,8 @@ void tst_FileDialogs::cleanup()
             QMetaObject::invokeMethod(dialog, "close");
         }
     }
-    // At its usual size and place for the next test.
+    // The whole screen, with the window at its usual size and place for the next test.
+    QVERIFY(SetWorkArea(QRect()));
     QVERIFY(PlaceWindow(QSize(1280, 720), QStringLiteral("middle")));
     cProgramUnderTest::Settle(100);
     QML_VERIFY_NO_WARNINGS(*mGuard);
@@ -466,13 +536,19 @@ QString tst_FileDialogs::ErrorText()
     }
     QObject* errorDialog = Window()->findChild<QObject*>(QStringLiteral("errorDialog"));
     const QString text = errorDialog->property("text").toString();
-    // Centred over the window where it fits, within the screen's available area, the text whole.
+    // Centred over the window where it fits, within the screen's available area, the text whole, or
+    // where the area is lower than the text needs, scrolling; its button in sight.
     QString failure = QStringLiteral("not exposed");
     const auto placed = [&]
     {
         failure = PlaceFailure(dialog->geometry(), Window()->geometry(), Area());
         const QQuickItem* shown = TextItem(dialog, text);
-        failure += shown == nullptr ? QStringLiteral(" no text") : CutFailure(shown);
+        failure += shown == nullptr ? QStringLiteral(" no text")
+                   : dialog->height() < errorDialog->property("naturalHeight").toReal() ? ScrollFailure(shown)
+                                                                                        : CutFailure(shown);
+        const QQuickItem* ok = Button(dialog, QStringLiteral("OK"));
+        failure += ok == nullptr ? QStringLiteral(" no OK button") : OutOfWindow(ok);
+        failure += HeightFailure(dialog, errorDialog, Area());
         return failure.isEmpty();
     };
     if (!QTest::qWaitForWindowExposed(dialog) || !cProgramUnderTest::WaitFor(placed, TIMEOUT_MS))
@@ -482,6 +558,35 @@ QString tst_FileDialogs::ErrorText()
     ClickButton(dialog, QStringLiteral("OK"));
     cProgramUnderTest::WaitFor([] { return DialogWindow(ERROR_TITLE) == nullptr; }, TIMEOUT_MS);
     return text;
+}
+
+bool tst_FileDialogs::SetWorkArea(const QRect& area)
+{
+    QScreen* screen = Window()->screen();
+    const QRect wanted = area.isEmpty() ? screen->geometry() : area;
+    if (screen->availableGeometry() == wanted)
+    {
+        return true;
+    }
+    // The X server's root window property, in its own pixels.
+    const qreal ratio = Window()->devicePixelRatio();
+    const QStringList arguments = area.isEmpty() ? QStringList{"-root", "-remove", "_NET_WORKAREA"}
+                                                 : QStringList{"-root",
+                                                               "-f",
+                                                               "_NET_WORKAREA",
+                                                               "32c",
+                                                               "-set",
+                                                               "_NET_WORKAREA",
+                                                               QStringLiteral("%1, %2, %3, %4")
+                                                                   .arg(qRound(area.x() * ratio))
+                                                                   .arg(qRound(area.y() * ratio))
+                                                                   .arg(qRound(area.width() * ratio))
+                                                                   .arg(qRound(area.height() * ratio))};
+    if (QProcess::execute(QStringLiteral("xprop"), arguments) != 0)
+    {
+        return false;
+    }
+    return cProgramUnderTest::WaitFor([&] { return screen->availableGeometry() == wanted; }, TIMEOUT_MS);
 }
 
 QString tst_FileDialogs::NoticeText() const
@@ -688,21 +793,30 @@ void tst_FileDialogs::errorDialog_liesOnTheScreenWithItsTextWhole_data()
     QTest::addColumn<QSize>("window");
     QTest::addColumn<QString>("place");
     QTest::addColumn<QString>("file");
+    // The screen's available area; empty for the whole screen.
+    QTest::addColumn<QRect>("area");
 
     const QString longName =
         "The evening concert in the great hall with the choir and the orchestra, second half.cfg";
     const QString oneWord =
         QString("Evening_concert_in_the_great_hall_with_the_choir_and_the_orchestra_second_"
                 "half_as_played_and_recorded_on_the_night_of_the_opening.cfg");
+    const QRect screen;
     QTest::newRow("short name, 640 x 480 at the left edge") << QSize(640, 480) << "left edge"
-                                                            << "Damaged.cfg";
-    QTest::newRow("long name, 640 x 480 at the left edge") << QSize(640, 480) << "left edge" << longName;
-    QTest::newRow("long name, 640 x 480 at the right edge") << QSize(640, 480) << "right edge" << longName;
+                                                            << "Damaged.cfg" << screen;
+    QTest::newRow("long name, 640 x 480 at the left edge")
+        << QSize(640, 480) << "left edge" << longName << screen;
+    QTest::newRow("long name, 640 x 480 at the right edge")
+        << QSize(640, 480) << "right edge" << longName << screen;
     QTest::newRow("short name, 640 x 480 over the left edge") << QSize(640, 480) << "over the left edge"
-                                                              << "Damaged.cfg";
+                                                              << "Damaged.cfg" << screen;
     QTest::newRow("long name without spaces, 640 x 480 at the left edge")
-        << QSize(640, 480) << "left edge" << oneWord;
-    QTest::newRow("long name, 1280 x 720 in the middle") << QSize(1280, 720) << "middle" << longName;
+        << QSize(640, 480) << "left edge" << oneWord << screen;
+    QTest::newRow("long name, 1280 x 720 in the middle")
+        << QSize(1280, 720) << "middle" << longName << screen;
+    // Lower than the text needs: the dialog takes the area's height, and its text scrolls.
+    QTest::newRow("long name without spaces, an area lower than the dialog")
+        << QSize(640, 480) << "left edge" << oneWord << QRect(0, 0, 640, 100);
 }
 
 void tst_FileDialogs::errorDialog_liesOnTheScreenWithItsTextWhole()
@@ -710,8 +824,10 @@ void tst_FileDialogs::errorDialog_liesOnTheScreenWithItsTextWhole()
     QFETCH(QSize, window);
     QFETCH(QString, place);
     QFETCH(QString, file);
+    QFETCH(QRect, area);
     const QString path = mFiles + QLatin1Char('/') + file;
     QVERIFY(WriteFile(path, QByteArray(64, 'x')));
+    QVERIFY(SetWorkArea(area));
     QVERIFY(PlaceWindow(window, place));
 
     QQuickWindow* dialog = OpenDialog("recallButton", RECALL_TITLE);
@@ -721,6 +837,10 @@ void tst_FileDialogs::errorDialog_liesOnTheScreenWithItsTextWhole()
     QCOMPARE(ErrorText(), file +
                               " could not be recalled.\nIt is not a configuration file of this program, or "
                               "it is damaged.");
+    // Held at the area's height where that is lower than the text needs.
+    QObject* errorDialog = Window()->findChild<QObject*>(QStringLiteral("errorDialog"));
+    QCOMPARE(errorDialog->property("height").toReal() < errorDialog->property("naturalHeight").toReal(),
+             !area.isEmpty());
 }
 
 void tst_FileDialogs::save_ofATypedName_addsTheExtensionSoTheRecallDialogListsIt()
