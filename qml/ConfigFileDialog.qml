@@ -19,8 +19,8 @@ FileDialog {
 
     // Opens centred over the window, at a size relative to it (Qt's own dialog would take the size it
     // last had), with room for the file list's rows and the whole filter, within the screen's
-    // available area.
-    function openOver() {
+    // available area. Its path field holds typed, the text the user typed there before, when given.
+    function openOver(typed) {
         if (over !== null) {
             openingWidth = Math.min(over.width, Math.max(480, Math.round(over.width * 0.6)))
             width = openingWidth
@@ -31,9 +31,9 @@ FileDialog {
         var field = pathField()
         if (field !== null) {
             watchPath(field)
-            field.text = urlToPath(folder)
+            field.text = typed !== undefined ? typed : urlToPath(folder)
         }
-        pathEdited = false
+        pathEdited = typed !== undefined
         open()
         // Placed once it is shown: until the dialog has its window, a position would move its
         // content within it.

@@ -74,4 +74,10 @@ QString TypedFolder(const QString& typed, const QString& folder, bool edited)
                : QString();
 }
 
+bool WouldReplace(const QString& file)
+{
+    const QFileInfo info(file);
+    return !file.isEmpty() && info.exists() && !info.isDir();
+}
+
 } // namespace nSavesDialogFiles

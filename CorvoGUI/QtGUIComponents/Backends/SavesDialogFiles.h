@@ -24,4 +24,8 @@ QString ChosenFile(const QString& picked, const QString& typed, const QString& f
 // typed into the field), that folder names none. A relative path is taken within folder.
 QString TypedFolder(const QString& typed, const QString& folder, bool edited);
 
+// Whether a save to the file would replace one that is there (a file, or a link to one); a folder or
+// an empty path is none.
+bool WouldReplace(const QString& file);
+
 } // namespace nSavesDialogFiles

@@ -86,6 +86,11 @@ QUrl cSavesDialogBackend::typedFolder(const QString& typed, const QUrl& folder, 
     return path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path);
 }
 
+bool cSavesDialogBackend::wouldReplace(const QUrl& file) const
+{
+    return file.isLocalFile() && nSavesDialogFiles::WouldReplace(file.toLocalFile());
+}
+
 void cSavesDialogBackend::SendPath(KV_NET_DATA_SCALE parameter, const QUrl& url)
 {
     const eSavesFailure unsent = parameter == P_SAVE ? SAVES_FAILURE_NOT_WRITTEN : SAVES_FAILURE_NOT_READ;

@@ -1,11 +1,11 @@
 // The save, recall and error dialogs of the whole program in a real window (run under Xvfb, without
 // a window manager), against the simulated device, used as a person does: the buttons clicked, paths
 // typed into a dialog's path field by keyboard and its buttons clicked. A recall sends the file the
-// user named to the device, a refused file sends nothing, every save and recall tells its result in
-// the window, and every dialog opens centred over the window with room for its rows and filter,
-// within the screen's available area, its texts whole (or, where the area is too low for them,
-// scrolling). Run at scale factor 1 and 2 (tst_FileDialogs_2x). The functions run in order on one
-// program.
+// user named to the device, a refused file sends nothing, a save replaces a file that is there only
+// once the user has said so, every save and recall tells its result in the window, and every dialog
+// opens centred over the window with room for its rows and filter, within the screen's available
+// area, its texts whole (or, where the area is too low for them, scrolling). Run at scale factor 1
+// and 2 (tst_FileDialogs_2x). The functions run in order on one program.
 
 #include "AES-Standards/KVConversions.h"
 #include "CorvoGUI/Core/Persistence/DataFolders.h"
@@ -23,8 +23,10 @@
 #include "tests/support/ui/cProgramUnderTest.h"
 
 #include <QCursor>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMap>
 #include <QProcess>
@@ -45,6 +47,7 @@ const QString ERROR_TITLE = QStringLiteral("Corvo GUI");
 const QString SAVE_TITLE = QStringLiteral("Select name for config save");
 const QString RECALL_TITLE = QStringLiteral("Select config file to restore");
 const QString FILTER = QStringLiteral("Configuration files (*.cfg)");
+const QString QUESTION_TITLE = QStringLiteral("Corvo GUI");
 
 // The first item at or below root that is what is sought (depth first along the child items).
 QQuickItem* FindItem(QQuickItem* root, const std::function<bool(QQuickItem*)>& sought)
@@ -331,6 +334,8 @@ private slots:
     void errorDialog_liesOnTheScreenWithItsTextWhole_data();
     void errorDialog_liesOnTheScreenWithItsTextWhole();
     void save_ofATypedName_addsTheExtensionSoTheRecallDialogListsIt();
+    void save_ofAFileThatIsThere_replacesItOnlyOnceTheUserSaysSo_data();
+    void save_ofAFileThatIsThere_replacesItOnlyOnceTheUserSaysSo();
     void save_intoAMissingFolder_tellsItCouldNotBeWritten();
     void notice_ofALongName_wrapsWithinTheWindow();
 
@@ -370,6 +375,9 @@ private:
     // Makes the available area of the screen that rectangle (empty: the whole screen again), as a
     // window manager's panels would, and waits until the window's screen has it.
     bool SetWorkArea(const QRect& area);
+    // The question before a save replaces a file, and its window once it is shown.
+    QObject* Question() const { return Window()->findChild<QObject*>(QStringLiteral("replaceQuestion")); }
+    QQuickWindow* QuestionWindow() const;
 
     QString mFiles;
     QString mDocuments;
@@ -418,7 +426,7 @@ void tst_FileDialogs::cleanup()
 {
     // A dialog a failed test left open is closed, so that the next test starts without it.
     QStringList leftOpen;
-    for (const char* name : {"saveDialog", "recallDialog", "errorDialog"})
+    for (const char* name : {"saveDialog", "recallDialog", "errorDialog", "replaceQuestion"})
     {
         QObject* dialog = Window()->findChild<QObject*>(QLatin1String(name));
         if (dialog != nullptr && dialog->property("visible").toBool())
@@ -587,6 +595,17 @@ bool tst_FileDialogs::SetWorkArea(const QRect& area)
         return false;
     }
     return cProgramUnderTest::WaitFor([&] { return screen->availableGeometry() == wanted; }, TIMEOUT_MS);
+}
+
+QQuickWindow* tst_FileDialogs::QuestionWindow() const
+{
+    QObject* question = Question();
+    const QQuickItem* content = question != nullptr && question->property("visible").toBool()
+                                    ? question->property("contentItem").value<QQuickItem*>()
+                                    : nullptr;
+    return content != nullptr && content->window() != nullptr && content->window()->isVisible()
+               ? content->window()
+               : nullptr;
 }
 
 QString tst_FileDialogs::NoticeText() const
@@ -859,6 +878,168 @@ void tst_FileDialogs::save_ofATypedName_addsTheExtensionSoTheRecallDialogListsIt
     QTRY_VERIFY_WITH_TIMEOUT(TextItem(dialog, QStringLiteral("Evening.cfg")) != nullptr, TIMEOUT_MS);
     ClickButton(dialog, QStringLiteral("Cancel"));
     QTRY_VERIFY_WITH_TIMEOUT(DialogWindow(RECALL_TITLE) == nullptr, TIMEOUT_MS);
+}
+
+void tst_FileDialogs::save_ofAFileThatIsThere_replacesItOnlyOnceTheUserSaysSo_data()
+{
+    // In the documents folder, the folder the dialog shows.
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("there");
+    // Typed into the path field; empty: the file's row clicked.
+    QTest::addColumn<QString>("typed");
+    // The question's button clicked, or the keys pressed in it.
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("replaced");
+
+    QTest::newRow("a row clicked, Cancel") << "Set 01.cfg" << true << ""
+                                           << "Cancel" << false;
+    QTest::newRow("a row clicked, Escape") << "Set 02.cfg" << true << ""
+                                           << "key Escape" << false;
+    QTest::newRow("a row clicked, Enter: Cancel has the focus") << "Set 03.cfg" << true << ""
+                                                                << "key Enter" << false;
+    QTest::newRow("a row clicked, Replace") << "Set 04.cfg" << true << ""
+                                            << "Replace" << true;
+    QTest::newRow("a row clicked, Tab and Return: Replace") << "Set 05.cfg" << true << ""
+                                                            << "key Tab Return" << true;
+    QTest::newRow("a row clicked, Right and Enter: Replace") << "Set 06.cfg" << true << ""
+                                                             << "key Right Enter" << true;
+    QTest::newRow("a name typed without .cfg, its file there: Cancel") << "Set 07.cfg" << true << "Set 07"
+                                                                       << "Cancel" << false;
+    QTest::newRow("a name typed without .cfg, its file there: Replace") << "Set 08.cfg" << true << "Set 08"
+                                                                        << "Replace" << true;
+    QTest::newRow("a new name typed: saved without a question") << "Encore.cfg" << false << "Encore"
+                                                                << "" << true;
+}
+
+// Before a save replaces a file that is there, the window asks; nothing is written until the user
+// says Replace. Cancel (and Escape) go back to the file dialog, in its folder and with its path
+// field as it was, the file's bytes and modification time as they were.
+void tst_FileDialogs::save_ofAFileThatIsThere_replacesItOnlyOnceTheUserSaysSo()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, there);
+    QFETCH(QString, typed);
+    QFETCH(QString, answer);
+    QFETCH(bool, replaced);
+    const QString path = mDocuments + QLatin1Char('/') + file;
+    const QByteArray before = "an earlier show, kept until the user says otherwise";
+    const QDateTime modified(QDate(2021, 3, 4), QTime(5, 6, 7), Qt::UTC);
+    if (there)
+    {
+        QFile earlier(path);
+        QVERIFY(earlier.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QVERIFY(earlier.write(before) == before.size());
+        // Written out first, so that closing it writes nothing more.
+        QVERIFY(earlier.flush());
+        QVERIFY(earlier.setFileTime(modified, QFileDevice::FileModificationTime));
+    }
+    else
+    {
+        QVERIFY(!QFile::exists(path));
+    }
+    // Every save's answer, the window's and the ones below.
+    std::atomic<int> saves{0};
+    const QMetaObject::Connection counting =
+        connect(Saves(), &cSavesDialogBackend::saveFinished, [&saves] { ++saves; });
+
+    QQuickWindow* dialog = OpenDialog("saveButton", SAVE_TITLE);
+    QVERIFY(dialog != nullptr);
+    if (typed.isEmpty())
+    {
+        QQuickItem* row = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((row = TextItem(dialog, file)) != nullptr, TIMEOUT_MS);
+        QTest::mouseClick(dialog, Qt::LeftButton, Qt::NoModifier, nWindowItems::Centre(row));
+        QTRY_COMPARE_WITH_TIMEOUT(PathField(dialog)->property("text").toString(), path, TIMEOUT_MS);
+    }
+    else
+    {
+        TypePath(dialog, typed);
+    }
+    const QString field = PathField(dialog)->property("text").toString();
+    ClickButton(dialog, QStringLiteral("Save"));
+
+    if (there)
+    {
+        // The question, over the window and whole, with the focus on Cancel; the window dimmed.
+        QQuickWindow* question = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((question = QuestionWindow()) != nullptr, TIMEOUT_MS);
+        QCOMPARE(question->title(), QUESTION_TITLE);
+        const QString text = file + " already exists.\nDo you want to replace it?";
+        QCOMPARE(Question()->property("text").toString(), text);
+        QString failure;
+        const auto shown = [&]
+        {
+            failure = PlaceFailure(question->geometry(), Window()->geometry(), Area());
+            const QQuickItem* label = TextItem(question, text);
+            failure += label == nullptr ? QStringLiteral(" no text") : CutFailure(label);
+            for (const QString& button : {QStringLiteral("Cancel"), QStringLiteral("Replace")})
+            {
+                const QQuickItem* item = Button(question, button);
+                failure += item == nullptr ? " no " + button : OutOfWindow(item);
+            }
+            failure += HeightFailure(question, Question(), Area());
+            const QQuickItem* cancel = Button(question, QStringLiteral("Cancel"));
+            failure += cancel != nullptr && cancel->hasActiveFocus() ? QString()
+                                                                     : QStringLiteral(" Cancel unfocused");
+            return QTest::qWaitForWindowExposed(question) && failure.isEmpty();
+        };
+        QVERIFY2(cProgramUnderTest::WaitFor(shown, TIMEOUT_MS), qPrintable(failure));
+        QVERIFY(Window()->findChild<QQuickItem*>(QStringLiteral("overlay"))->isVisible());
+        QVERIFY(DialogWindow(SAVE_TITLE) == nullptr);
+        QCOMPARE(ReadFile(path), before);
+
+        if (answer.startsWith(QLatin1String("key ")))
+        {
+            const QMap<QString, Qt::Key> keys{{"Escape", Qt::Key_Escape},
+                                              {"Enter", Qt::Key_Enter},
+                                              {"Return", Qt::Key_Return},
+                                              {"Tab", Qt::Key_Tab},
+                                              {"Right", Qt::Key_Right}};
+            for (const QString& key : answer.mid(4).split(QLatin1Char(' ')))
+            {
+                QTest::keyClick(question, keys.value(key));
+            }
+        }
+        else
+        {
+            ClickButton(question, answer);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(QuestionWindow() == nullptr, TIMEOUT_MS);
+    }
+    if (replaced)
+    {
+        QTRY_COMPARE_WITH_TIMEOUT(NoticeText(), "Saved " + file, TIMEOUT_MS);
+        QVERIFY(DialogWindow(SAVE_TITLE) == nullptr);
+        QVERIFY(QuestionWindow() == nullptr);
+        const QByteArray after = ReadFile(path);
+        QVERIFY(after.size() > 16 && after != before);
+        QVERIFY(!Window()->findChild<QQuickItem*>(QStringLiteral("overlay"))->isVisible());
+    }
+    else
+    {
+        // Back in the file dialog, in its folder, the path field as it was; then cancelled there.
+        QQuickWindow* again = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((again = DialogWindow(SAVE_TITLE)) != nullptr, TIMEOUT_MS);
+        QCOMPARE(Window()->findChild<QObject*>("saveDialog")->property("folder").toUrl(),
+                 QUrl::fromLocalFile(mDocuments));
+        QTRY_COMPARE_WITH_TIMEOUT(PathField(again)->property("text").toString(), field, TIMEOUT_MS);
+        QVERIFY(Window()->findChild<QQuickItem*>(QStringLiteral("overlay"))->isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(again));
+        ClickButton(again, QStringLiteral("Cancel"));
+        QTRY_VERIFY_WITH_TIMEOUT(DialogWindow(SAVE_TITLE) == nullptr, TIMEOUT_MS);
+        QVERIFY(!Window()->findChild<QQuickItem*>(QStringLiteral("overlay"))->isVisible());
+    }
+    // A save of the window's would have been answered before this one's: the saves manager takes
+    // its requests in order.
+    QVERIFY(SaveModel(mFiles + QStringLiteral("/After.cfg")));
+    disconnect(counting);
+    QCOMPARE(saves.load(), replaced ? 2 : 1);
+    if (!replaced)
+    {
+        QCOMPARE(ReadFile(path), before);
+        QCOMPARE(QFileInfo(path).lastModified(), modified);
+        QVERIFY(NoticeText().isEmpty());
+    }
 }
 
 void tst_FileDialogs::save_intoAMissingFolder_tellsItCouldNotBeWritten()

@@ -357,10 +357,14 @@ void tst_MainWindow::fileDialogs_dimTheWindowAndSendTheChosenFile()
     const QString path = folder.filePath("Chosen.cfg");
     if (accept)
     {
-        // As the dialog's own accept button does with the chosen file (which a recall needs to exist).
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.close();
+        // As the dialog's own accept button does with the chosen file (which a recall needs to exist;
+        // a save's is new, so that the window saves without asking first).
+        if (method == S::P_RECALL)
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.close();
+        }
         bool added = false;
         QVERIFY(QMetaObject::invokeMethod(fileDialog, "addSelection", Q_RETURN_ARG(bool, added),
                                           Q_ARG(QUrl, QUrl::fromLocalFile(path))));

@@ -1,5 +1,6 @@
 // The files of the load and save dialogs: the folder they open in, the file their user named from
-// what the dialog picked and what was typed into its path field, and the folder typed there.
+// what the dialog picked and what was typed into its path field, the folder typed there, and whether
+// a save would replace a file.
 
 #include "CorvoGUI/QtGUIComponents/Backends/SavesDialogFiles.h"
 
@@ -19,6 +20,8 @@ private slots:
     void chosenFile_isTheFileTheUserNamed();
     void typedFolder_isAFolderTheUserTyped_data();
     void typedFolder_isAFolderTheUserTyped();
+    void wouldReplace_onlyAFileThatIsThere_data();
+    void wouldReplace_onlyAFileThatIsThere();
 
 private:
     QTemporaryDir mHome;
@@ -148,6 +151,31 @@ void tst_SavesDialogFiles::typedFolder_isAFolderTheUserTyped()
     typed.replace("<shown>", shown).replace("<home>", mHome.path());
     const QString expected = folder.isEmpty() ? QString() : QDir::cleanPath(mHome.filePath(folder));
     QCOMPARE(nSavesDialogFiles::TypedFolder(typed, shown, edited), expected);
+}
+
+void tst_SavesDialogFiles::wouldReplace_onlyAFileThatIsThere_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("replaces");
+
+    QTest::newRow("a file that is there") << "shown/Existing.cfg" << true;
+    QTest::newRow("a link to it") << "shown/Link.cfg" << true;
+    QTest::newRow("a file that is not there") << "shown/Missing.cfg" << false;
+    // Its target is written, and nothing is replaced.
+    QTest::newRow("a link to nothing") << "shown/Dangling.cfg" << false;
+    QTest::newRow("a folder") << "shown/inner" << false;
+    QTest::newRow("no file") << "" << false;
+}
+
+void tst_SavesDialogFiles::wouldReplace_onlyAFileThatIsThere()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, replaces);
+    QVERIFY(QFile::exists(mHome.filePath("shown/Link.cfg")) ||
+            QFile::link(mHome.filePath("shown/Existing.cfg"), mHome.filePath("shown/Link.cfg")));
+    QVERIFY(QFileInfo(mHome.filePath("shown/Dangling.cfg")).isSymLink() ||
+            QFile::link(mHome.filePath("shown/Gone.cfg"), mHome.filePath("shown/Dangling.cfg")));
+    QCOMPARE(nSavesDialogFiles::WouldReplace(file.isEmpty() ? QString() : mHome.filePath(file)), replaces);
 }
 
 QTEST_GUILESS_MAIN(tst_SavesDialogFiles)
