@@ -19,8 +19,8 @@ FileDialog {
 
     // Opens centred over the window, at a size relative to it (Qt's own dialog would take the size it
     // last had), with room for the file list's rows and the whole filter, within the screen's
-    // available area.
-    function openOver() {
+    // available area. Its path field holds typed, the text the user typed there before, when given.
+    function openOver(typed) {
         if (over !== null) {
             openingWidth = Math.min(over.width, Math.max(480, Math.round(over.width * 0.6)))
             width = openingWidth
@@ -30,8 +30,10 @@ FileDialog {
         // folder, as its field does until the user types.
         var field = pathField()
         if (field !== null) {
-            field.text = urlToPath(folder)
+            watchPath(field)
+            field.text = typed !== undefined ? typed : urlToPath(folder)
         }
+        pathEdited = typed !== undefined
         open()
         // Placed once it is shown: until the dialog has its window, a position would move its
         // content within it.
@@ -84,12 +86,15 @@ FileDialog {
         Qt.callLater(fitRows)
     }
 
-    // The list's rows go after the dialog's functions.
+    // The list's rows and the path field go after the dialog's functions.
     Component.onDestruction: {
         if (fileList !== null) {
             fileList.rowCountChanged.disconnect(refit)
             fileList.flickableItem.contentItem.childrenChanged.disconnect(refit)
             fileList.viewport.widthChanged.disconnect(refit)
+        }
+        if (pathInput !== null) {
+            pathInput.textEdited.disconnect(markPathEdited)
         }
     }
 
@@ -133,10 +138,34 @@ FileDialog {
         return saves.chosenFile(fileUrl, typedPath(), folder, !selectExisting)
     }
 
-    // The folder other than the one shown that the path field names, as a URL; empty when none.
+    // The folder that the path field names, as a URL: the folder shown only when the user typed it;
+    // empty when none.
     function typedFolder() {
-        return saves.typedFolder(typedPath(), folder)
+        return saves.typedFolder(typedPath(), folder, pathEdited)
     }
+
+    // Whether the user typed into the path field since the dialog put its text there (on opening, and
+    // with each folder it shows): until then, the field holds the folder shown and names no file.
+    property bool pathEdited: false
+    // The field's text input, which tells the user's edits apart from the dialog's.
+    property Item pathInput: null
+    function watchPath(field) {
+        if (pathInput !== null) {
+            return
+        }
+        pathInput = findItem(field, function(item) {
+            return item !== field && typeof item.textEdited === "function"
+        })
+        if (pathInput !== null) {
+            pathInput.textEdited.connect(markPathEdited)
+        }
+    }
+
+    function markPathEdited() {
+        pathEdited = true
+    }
+
+    onFolderChanged: pathEdited = false
 
     // The text of the path field of Qt's own dialog, whose Open button takes only a picked row; a
     // platform dialog has no such field and names its file itself.

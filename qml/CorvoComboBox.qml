@@ -4,7 +4,9 @@ import QtQuick.Window 2.12
 
 // A button that shows the current entry of a list of texts and opens a grid of all entries in a
 // modal popup. A choice sets currentIndex and emits activated; a new currentIndexSource (the value
-// from the model) sets currentIndex and emits activatedBySource.
+// from the model) sets currentIndex and emits activatedBySource. In the open popup the keys move a
+// highlight from the current entry (Up and Down by a row, Left and Right by an entry), Enter and
+// Return choose the highlighted entry, and Escape closes the popup choosing nothing.
 Item {
     id: combo
 
@@ -51,6 +53,14 @@ Item {
         activated()
     }
 
+    // Moves the highlight by that many entries; where there is no entry, it stays.
+    function moveHighlight(step) {
+        var next = popup.highlightedIndex + step
+        if (next >= 0 && next < count) {
+            popup.highlightedIndex = next
+        }
+    }
+
     // Sizes the grid to fit the window (shrinking the items, at most to half their size) and places
     // it below the box, moved up or left as far as needed to stay inside the window.
     function openPopup() {
@@ -73,6 +83,7 @@ Item {
         var popupHeight = popup.cellHeight * rows
         popup.x = Math.max(0, Math.min(below.x, window.width - popupWidth))
         popup.y = Math.max(0, Math.min(below.y, window.height - popupHeight))
+        popup.highlightedIndex = Math.max(0, Math.min(count - 1, currentIndex))
         popup.open()
     }
 
@@ -107,6 +118,8 @@ Item {
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
         property real cellWidth: combo.itemWidth
         property real cellHeight: combo.itemHeight
+        // The entry the keys move and choose, which the pointer moves too.
+        property int highlightedIndex: 0
 
         background: Rectangle {
             color: Styles.colorBG
@@ -117,6 +130,14 @@ Item {
 
         contentItem: Grid {
             columns: Math.max(1, combo.columns)
+            focus: true
+
+            Keys.onUpPressed: combo.moveHighlight(-columns)
+            Keys.onDownPressed: combo.moveHighlight(columns)
+            Keys.onLeftPressed: combo.moveHighlight(-1)
+            Keys.onRightPressed: combo.moveHighlight(1)
+            Keys.onReturnPressed: combo.choose(popup.highlightedIndex)
+            Keys.onEnterPressed: combo.choose(popup.highlightedIndex)
 
             Repeater {
                 model: combo.count
@@ -126,7 +147,7 @@ Item {
                     width: popup.cellWidth
                     height: popup.cellHeight
                     radius: 4 * combo.globalScale
-                    color: itemArea.containsMouse ? Styles.colorHighlight : Styles.colorBG
+                    color: index === popup.highlightedIndex ? Styles.colorHighlight : Styles.colorBG
                     border.color: index === combo.currentIndex ? Styles.colorHighlight2 : "transparent"
                     border.width: 1
 
@@ -148,6 +169,11 @@ Item {
                         id: itemArea
                         anchors.fill: parent
                         hoverEnabled: true
+                        onContainsMouseChanged: {
+                            if (containsMouse) {
+                                popup.highlightedIndex = index
+                            }
+                        }
                         onClicked: combo.choose(index)
                     }
                 }

@@ -27,32 +27,6 @@ Item {
     readonly property real labelPixelSize: Math.max(1, 12 * globalScale)
     readonly property bool peqGanged: panelBackend !== null && panelBackend.ganged.value
 
-    FaderBlock {
-        id: outputBlock
-        objectName: "outputBlock"
-        anchors.right: parent.right
-        anchors.rightMargin: panel.sideSpacing
-        anchors.verticalCenter: parent.verticalCenter
-        width: panel.blockWidth
-        height: panel.blockHeight
-        label: qsTr("Output")
-        leftBackend: panel.panelBackend !== null ? panel.panelBackend.outFadersL : null
-        rightBackend: panel.panelBackend !== null ? panel.panelBackend.outFadersR : null
-    }
-
-    Item {
-        id: outputGap
-        anchors.right: outputBlock.left
-        width: panel.horizontalSpacing
-        height: parent.height
-        Rectangle {
-            anchors.centerIn: parent
-            width: panel.dividerWidth
-            height: outputBlock.scaledHeight
-            color: Styles.colorBG
-        }
-    }
-
     Item {
         id: controls
         anchors.left: parent.left
@@ -308,6 +282,34 @@ Item {
                     blockBackend: panel.panelBackend !== null ? panel.panelBackend.peqBlockR : null
                 }
             }
+        }
+    }
+
+    // After the controls, so that Tab goes through the panel in reading order: the filters, the
+    // delays and the PEQ blocks, then the output faders.
+    FaderBlock {
+        id: outputBlock
+        objectName: "outputBlock"
+        anchors.right: parent.right
+        anchors.rightMargin: panel.sideSpacing
+        anchors.verticalCenter: parent.verticalCenter
+        width: panel.blockWidth
+        height: panel.blockHeight
+        label: qsTr("Output")
+        leftBackend: panel.panelBackend !== null ? panel.panelBackend.outFadersL : null
+        rightBackend: panel.panelBackend !== null ? panel.panelBackend.outFadersR : null
+    }
+
+    Item {
+        id: outputGap
+        anchors.right: outputBlock.left
+        width: panel.horizontalSpacing
+        height: parent.height
+        Rectangle {
+            anchors.centerIn: parent
+            width: panel.dividerWidth
+            height: outputBlock.scaledHeight
+            color: Styles.colorBG
         }
     }
 }

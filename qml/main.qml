@@ -3,7 +3,8 @@ import QtQuick.Window 2.12
 
 // The program's window: the tab bar with the "Faders", "Low", "Mid" and "High" panels, the recall,
 // save and connect buttons, the connection status, the port chooser, the error dialog, the file
-// dialogs and the overlay that dims the window while a dialog is open or the device syncs.
+// dialogs with the question before a save replaces a file, and the overlay that dims the window
+// while a dialog is open or the device syncs.
 Window {
     id: mainWindow
 
@@ -49,6 +50,18 @@ Window {
 
     function setOverlay(enable) {
         overlay.visible = enable
+    }
+
+    // Whether a file dialog or the question after one is shown: the overlay dims the window while
+    // any is, also as one closes and the next opens.
+    function fileDialogShown() {
+        var loaders = [saveDialogLoader, recallDialogLoader, replaceQuestionLoader]
+        for (var i = 0; i < loaders.length; ++i) {
+            if (loaders[i].item !== null && loaders[i].item.visible) {
+                return true
+            }
+        }
+        return false
     }
 
     // The main area keeps an aspect ratio between 2:1 and 4:3 at the window's top-left corner.
@@ -130,6 +143,34 @@ Window {
     function saveTo(url) {
         askedSave = fileName(url)
         saves.saveConfig(url)
+    }
+
+    // The save of the file the dialog names; a file that is there is replaced only once the user has
+    // said so. While the window asks, replaceAsked holds the file and what the dialog's path field
+    // held, for the dialog to open with again when the user does not replace it.
+    property var replaceAsked: null
+
+    function saveChosen(dialog) {
+        var file = dialog.chosenFile()
+        if (saves.wouldReplace(file)) {
+            replaceAsked = { file: file, typed: dialog.typedPath() }
+            mainWindow.dialog(replaceQuestionLoader).ask(fileName(file))
+            return
+        }
+        saveTo(file)
+    }
+
+    function replaceAnswered(replace) {
+        var asked = replaceAsked
+        replaceAsked = null
+        if (asked === null) {
+            return
+        }
+        if (replace) {
+            saveTo(asked.file)
+        } else {
+            saveDialogLoader.item.openOver(asked.typed)
+        }
     }
 
     function recallFrom(url) {
@@ -525,6 +566,17 @@ Window {
     }
 
     Loader {
+        id: replaceQuestionLoader
+        active: false
+        source: "qrc:/ReplaceQuestion.qml"
+        onLoaded: {
+            item.objectName = "replaceQuestion"
+            item.over = mainWindow
+            item.app = _App
+        }
+    }
+
+    Loader {
         id: saveDialogLoader
         active: false
         source: "qrc:/ConfigFileDialog.qml"
@@ -559,10 +611,23 @@ Window {
         target: saveDialogLoader.item
         function onVisibilityChanged() {
             mainWindow.saves.setButtonSave(saveDialogLoader.item.visible)
-            mainWindow.setOverlay(saveDialogLoader.item.visible)
+            mainWindow.setOverlay(mainWindow.fileDialogShown())
         }
         function onAccepted() {
-            mainWindow.saveTo(saveDialogLoader.item.chosenFile())
+            mainWindow.saveChosen(saveDialogLoader.item)
+        }
+    }
+
+    Connections {
+        target: replaceQuestionLoader.item
+        function onVisibilityChanged() {
+            mainWindow.setOverlay(mainWindow.fileDialogShown())
+        }
+        function onAccepted() {
+            mainWindow.replaceAnswered(true)
+        }
+        function onRejected() {
+            mainWindow.replaceAnswered(false)
         }
     }
 
@@ -570,7 +635,7 @@ Window {
         target: recallDialogLoader.item
         function onVisibilityChanged() {
             mainWindow.saves.setButtonSave(recallDialogLoader.item.visible)
-            mainWindow.setOverlay(recallDialogLoader.item.visible)
+            mainWindow.setOverlay(mainWindow.fileDialogShown())
         }
         function onAccepted() {
             mainWindow.recallChosen(recallDialogLoader.item)

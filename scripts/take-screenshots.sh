@@ -3,7 +3,8 @@
 # the program on a fresh home folder and connected to the simulated device, whose meters hold steady
 # levels; every control keeps its default. One set per scale factor (QT_SCALE_FACTOR), written to
 # docs/screenshots/<tab>-<scale>x.png. Then one of each dialog over the window (SaveDialog,
-# RecallDialog, ErrorDialog, Notice), written to docs/screenshots/<dialog>-<scale>x.png.
+# RecallDialog, ReplaceQuestion, ErrorDialog, Notice), written to
+# docs/screenshots/<dialog>-<scale>x.png.
 #
 #   bash scripts/take-screenshots.sh [scale...]      (default: 1 2)
 set -euo pipefail
@@ -52,7 +53,7 @@ for scale in "${scales[@]}"; do
         echo "take-screenshots.sh: the dialog screenshots at scale $scale failed" >&2
         exit 1
     fi
-    for dialog in SaveDialog RecallDialog ErrorDialog Notice; do
+    for dialog in SaveDialog RecallDialog ReplaceQuestion ErrorDialog Notice; do
         mv "$shots/$dialog.png" "$output/$dialog-${scale}x.png"
         echo "docs/screenshots/$dialog-${scale}x.png"
     done

@@ -1,13 +1,14 @@
 // Takes a screenshot of each dialog of the program's window over the window: the save and recall
 // dialogs (opened by their buttons, in a documents folder holding a few configuration files), the
-// error dialog (a damaged file recalled) and the notice of a recall that worked. The whole program
+// question before a save replaces one of them, the error dialog (a damaged file recalled) and the
+// notice of a recall that worked. The whole program
 // in process with a fresh home folder; run it under a display without a window manager (Xvfb), where
 // the dialogs are windows of their own and the screen is grabbed.
 //
 //   corvo-dialog-screenshots <output folder>
 //
-// Writes SaveDialog.png, RecallDialog.png, ErrorDialog.png and Notice.png, each the window's part of
-// the screen; QT_SCALE_FACTOR scales the window as usual.
+// Writes SaveDialog.png, RecallDialog.png, ReplaceQuestion.png, ErrorDialog.png and Notice.png, each
+// the window's part of the screen; QT_SCALE_FACTOR scales the window as usual.
 
 #include "CorvoGUI/QtGUIComponents/Backends/cCorvoQmlBackend.h"
 #include "CorvoGUI/QtGUIComponents/Backends/cSavesDialogBackend.h"
@@ -132,6 +133,26 @@ int TakeScreenshots(cProgramUnderTest& program, const QString& home, const QStri
         {
             return Fail("a file dialog's screenshot could not be taken");
         }
+    }
+
+    // A file that is there named in the save dialog's path field, and the dialog accepted.
+    QObject* saveDialog = window->findChild<QObject*>(QStringLiteral("saveDialog"));
+    QVariant field;
+    if (!nWindowItems::Click(window, program.Item(QStringLiteral("saveButton"))) ||
+        !DialogShown(window, "saveDialog", true) ||
+        !QMetaObject::invokeMethod(saveDialog, "pathField", Q_RETURN_ARG(QVariant, field)) ||
+        field.value<QObject*>() == nullptr ||
+        !field.value<QObject*>()->setProperty("text", documents + QStringLiteral("/Live set 01.cfg")) ||
+        !QMetaObject::invokeMethod(saveDialog, "accept") || !DialogShown(window, "replaceQuestion", true))
+    {
+        return Fail("the question before replacing a file did not open");
+    }
+    QObject* question = window->findChild<QObject*>(QStringLiteral("replaceQuestion"));
+    if (!Shoot(window, output + QStringLiteral("/ReplaceQuestion.png")) ||
+        !QMetaObject::invokeMethod(question, "reject") || !DialogShown(window, "saveDialog", true) ||
+        !CloseDialog(window, "saveDialog"))
+    {
+        return Fail("the question's screenshot could not be taken");
     }
 
     // As the recall dialog hands its file to the window.

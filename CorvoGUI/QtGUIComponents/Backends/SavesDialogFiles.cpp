@@ -61,7 +61,7 @@ QString ChosenFile(const QString& picked, const QString& typed, const QString& f
     return path;
 }
 
-QString TypedFolder(const QString& typed, const QString& folder)
+QString TypedFolder(const QString& typed, const QString& folder, bool edited)
 {
     const QString typedPath = TypedPath(typed);
     if (typedPath.isEmpty())
@@ -69,9 +69,15 @@ QString TypedFolder(const QString& typed, const QString& folder)
         return QString();
     }
     const QString absolute = QDir::cleanPath(QDir(folder).absoluteFilePath(typedPath));
-    return QFileInfo(absolute).isDir() && absolute != QDir::cleanPath(QDir(folder).absolutePath())
+    return QFileInfo(absolute).isDir() && (edited || absolute != QDir::cleanPath(QDir(folder).absolutePath()))
                ? absolute
                : QString();
+}
+
+bool WouldReplace(const QString& file)
+{
+    const QFileInfo info(file);
+    return !file.isEmpty() && info.exists() && !info.isDir();
 }
 
 } // namespace nSavesDialogFiles

@@ -19,9 +19,13 @@ QString StartFolder();
 // ".cfg", so that the load dialog's filter lists it.
 QString ChosenFile(const QString& picked, const QString& typed, const QString& folder, bool save);
 
-// The folder the typed text names, absolute and clean, when it names one that exists other than
-// folder, the folder shown (which the field holds until the user types); empty otherwise. A relative
-// path is taken within folder.
-QString TypedFolder(const QString& typed, const QString& folder);
+// The folder the typed text names, absolute and clean, when it names one that exists; empty
+// otherwise. The field holds folder, the folder shown, until the user types: unless edited (the user
+// typed into the field), that folder names none. A relative path is taken within folder.
+QString TypedFolder(const QString& typed, const QString& folder, bool edited);
+
+// Whether a save to the file would replace one that is there (a file, or a link to one); a folder or
+// an empty path is none.
+bool WouldReplace(const QString& file);
 
 } // namespace nSavesDialogFiles

@@ -80,10 +80,15 @@ QUrl cSavesDialogBackend::chosenFile(const QUrl& picked, const QString& typed, c
     return path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path);
 }
 
-QUrl cSavesDialogBackend::typedFolder(const QString& typed, const QUrl& folder) const
+QUrl cSavesDialogBackend::typedFolder(const QString& typed, const QUrl& folder, bool edited) const
 {
-    const QString path = nSavesDialogFiles::TypedFolder(typed, folder.toLocalFile());
+    const QString path = nSavesDialogFiles::TypedFolder(typed, folder.toLocalFile(), edited);
     return path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path);
+}
+
+bool cSavesDialogBackend::wouldReplace(const QUrl& file) const
+{
+    return file.isLocalFile() && nSavesDialogFiles::WouldReplace(file.toLocalFile());
 }
 
 void cSavesDialogBackend::SendPath(KV_NET_DATA_SCALE parameter, const QUrl& url)

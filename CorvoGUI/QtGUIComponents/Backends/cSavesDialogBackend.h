@@ -66,8 +66,12 @@ public:
     Q_INVOKABLE QUrl startFolder() const;
     Q_INVOKABLE QUrl chosenFile(const QUrl& picked, const QString& typed, const QUrl& folder,
                                 bool save) const;
-    // The folder other than the one shown that the text of the path field names; empty when none.
-    Q_INVOKABLE QUrl typedFolder(const QString& typed, const QUrl& folder) const;
+    // The folder that the text of the path field names: any when the user typed into the field
+    // (edited), else one other than the folder shown; empty when none.
+    Q_INVOKABLE QUrl typedFolder(const QString& typed, const QUrl& folder, bool edited) const;
+    // Whether saving to the file (as chosenFile names it) would replace a file that is there, so that
+    // the user is asked first.
+    Q_INVOKABLE bool wouldReplace(const QUrl& file) const;
 
     // The manager's answer to 4096-4098: byte 0 (through UBYTEToBool) becomes operationSuccess, which
     // is announced also when it did not change; for 4096 and 4097 saveFinished or recallFinished

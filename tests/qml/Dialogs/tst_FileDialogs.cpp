@@ -1,10 +1,11 @@
 // The save, recall and error dialogs of the whole program in a real window (run under Xvfb, without
 // a window manager), against the simulated device, used as a person does: the buttons clicked, paths
 // typed into a dialog's path field by keyboard and its buttons clicked. A recall sends the file the
-// user named to the device, a refused file sends nothing, every save and recall tells its result in
-// the window, and every dialog opens centred over the window with room for its rows and filter,
-// within the screen's available area, its texts whole. Run at scale factor 1 and 2
-// (tst_FileDialogs_2x). The functions run in order on one program.
+// user named to the device, a refused file sends nothing, a save replaces a file that is there only
+// once the user has said so, every save and recall tells its result in the window, and every dialog
+// opens centred over the window with room for its rows and filter, within the screen's available
+// area, its texts whole (or, where the area is too low for them, scrolling). Run at scale factor 1
+// and 2 (tst_FileDialogs_2x). The functions run in order on one program.
 
 #include "AES-Standards/KVConversions.h"
 #include "CorvoGUI/Core/Persistence/DataFolders.h"
@@ -22,10 +23,13 @@
 #include "tests/support/ui/cProgramUnderTest.h"
 
 #include <QCursor>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMap>
+#include <QProcess>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
@@ -43,6 +47,7 @@ const QString ERROR_TITLE = QStringLiteral("Corvo GUI");
 const QString SAVE_TITLE = QStringLiteral("Select name for config save");
 const QString RECALL_TITLE = QStringLiteral("Select config file to restore");
 const QString FILTER = QStringLiteral("Configuration files (*.cfg)");
+const QString QUESTION_TITLE = QStringLiteral("Corvo GUI");
 
 // The first item at or below root that is what is sought (depth first along the child items).
 QQuickItem* FindItem(QQuickItem* root, const std::function<bool(QQuickItem*)>& sought)
@@ -196,6 +201,70 @@ QString CutFailure(const QQuickItem* text)
         .arg(window.height());
 }
 
+// Empty when the text item, cut by the window, can be scrolled whole into sight: it lies in a
+// flickable whose sight is within the window and whose content holds the whole text; else why not.
+QString ScrollFailure(const QQuickItem* text)
+{
+    const QQuickItem* flickable = text->parentItem();
+    while (flickable != nullptr && !flickable->inherits("QQuickFlickable"))
+    {
+        flickable = flickable->parentItem();
+    }
+    if (flickable == nullptr)
+    {
+        return QStringLiteral("not in a flickable");
+    }
+    const QRectF sight = flickable->mapRectToScene(QRectF(0, 0, flickable->width(), flickable->height()));
+    const qreal content = flickable->property("contentHeight").toReal();
+    if (QRectF(QPointF(), text->window()->size()).adjusted(-0.5, -0.5, 0.5, 0.5).contains(sight) &&
+        sight.height() > 0 && content + 0.5 >= text->property("contentHeight").toReal() &&
+        !text->property("truncated").toBool() &&
+        text->property("contentWidth").toReal() <= text->width() + 0.5)
+    {
+        return QString();
+    }
+    return QStringLiteral("\"%1\" not scrollable whole: %2 high in %3 of content, sight %4, %5, %6 x %7")
+        .arg(text->property("text").toString())
+        .arg(text->property("contentHeight").toReal())
+        .arg(content)
+        .arg(sight.x())
+        .arg(sight.y())
+        .arg(sight.width())
+        .arg(sight.height());
+}
+
+// Empty when the message dialog's window is as high as its text needs, or as the area where that is
+// lower; else how high it is.
+QString HeightFailure(const QWindow* window, const QObject* dialog, const QRect& area)
+{
+    const int natural = qRound(dialog->property("naturalHeight").toReal());
+    if (window->height() == qMin(natural, area.height()))
+    {
+        return QString();
+    }
+    return QStringLiteral(" %1 high, %2 needed, %3 available")
+        .arg(window->height())
+        .arg(natural)
+        .arg(area.height());
+}
+
+// Empty when the item lies wholly within its window; else where it is.
+QString OutOfWindow(const QQuickItem* item)
+{
+    const QRectF area = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    if (item->isVisible() &&
+        QRectF(QPointF(), item->window()->size()).adjusted(-0.5, -0.5, 0.5, 0.5).contains(area))
+    {
+        return QString();
+    }
+    return QStringLiteral("%1 at %2, %3, %4 x %5")
+        .arg(item->property("text").toString())
+        .arg(area.x())
+        .arg(area.y())
+        .arg(area.width())
+        .arg(area.height());
+}
+
 // The texts of the file list's header, left to right, as shown; and in cut, each header or cell
 // text of the rows in sight that is cut or reaches beyond the list's visible width.
 QStringList HeaderTexts(QQuickWindow* dialog, QStringList& cut)
@@ -265,6 +334,8 @@ private slots:
     void errorDialog_liesOnTheScreenWithItsTextWhole_data();
     void errorDialog_liesOnTheScreenWithItsTextWhole();
     void save_ofATypedName_addsTheExtensionSoTheRecallDialogListsIt();
+    void save_ofAFileThatIsThere_replacesItOnlyOnceTheUserSaysSo_data();
+    void save_ofAFileThatIsThere_replacesItOnlyOnceTheUserSaysSo();
     void save_intoAMissingFolder_tellsItCouldNotBeWritten();
     void notice_ofALongName_wrapsWithinTheWindow();
 
@@ -301,6 +372,12 @@ private:
     QString NoticeText() const;
     // Frames the device received beside the meter polls since its log was cleared.
     int SettingFrames() const;
+    // Makes the available area of the screen that rectangle (empty: the whole screen again), as a
+    // window manager's panels would, and waits until the window's screen has it.
+    bool SetWorkArea(const QRect& area);
+    // The question before a save replaces a file, and its window once it is shown.
+    QObject* Question() const { return Window()->findChild<QObject*>(QStringLiteral("replaceQuestion")); }
+    QQuickWindow* QuestionWindow() const;
 
     QString mFiles;
     QString mDocuments;
@@ -349,7 +426,7 @@ void tst_FileDialogs::cleanup()
 {
     // A dialog a failed test left open is closed, so that the next test starts without it.
     QStringList leftOpen;
-    for (const char* name : {"saveDialog", "recallDialog", "errorDialog"})
+    for (const char* name : {"saveDialog", "recallDialog", "errorDialog", "replaceQuestion"})
     {
         QObject* dialog = Window()->findChild<QObject*>(QLatin1String(name));
         if (dialog != nullptr && dialog->property("visible").toBool())
@@ -358,7 +435,8 @@ void tst_FileDialogs::cleanup()
             QMetaObject::invokeMethod(dialog, "close");
         }
     }
-    // At its usual size and place for the next test.
+    // The whole screen, with the window at its usual size and place for the next test.
+    QVERIFY(SetWorkArea(QRect()));
     QVERIFY(PlaceWindow(QSize(1280, 720), QStringLiteral("middle")));
     cProgramUnderTest::Settle(100);
     QML_VERIFY_NO_WARNINGS(*mGuard);
@@ -466,13 +544,19 @@ QString tst_FileDialogs::ErrorText()
     }
     QObject* errorDialog = Window()->findChild<QObject*>(QStringLiteral("errorDialog"));
     const QString text = errorDialog->property("text").toString();
-    // Centred over the window where it fits, within the screen's available area, the text whole.
+    // Centred over the window where it fits, within the screen's available area, the text whole, or
+    // where the area is lower than the text needs, scrolling; its button in sight.
     QString failure = QStringLiteral("not exposed");
     const auto placed = [&]
     {
         failure = PlaceFailure(dialog->geometry(), Window()->geometry(), Area());
         const QQuickItem* shown = TextItem(dialog, text);
-        failure += shown == nullptr ? QStringLiteral(" no text") : CutFailure(shown);
+        failure += shown == nullptr ? QStringLiteral(" no text")
+                   : dialog->height() < errorDialog->property("naturalHeight").toReal() ? ScrollFailure(shown)
+                                                                                        : CutFailure(shown);
+        const QQuickItem* ok = Button(dialog, QStringLiteral("OK"));
+        failure += ok == nullptr ? QStringLiteral(" no OK button") : OutOfWindow(ok);
+        failure += HeightFailure(dialog, errorDialog, Area());
         return failure.isEmpty();
     };
     if (!QTest::qWaitForWindowExposed(dialog) || !cProgramUnderTest::WaitFor(placed, TIMEOUT_MS))
@@ -482,6 +566,46 @@ QString tst_FileDialogs::ErrorText()
     ClickButton(dialog, QStringLiteral("OK"));
     cProgramUnderTest::WaitFor([] { return DialogWindow(ERROR_TITLE) == nullptr; }, TIMEOUT_MS);
     return text;
+}
+
+bool tst_FileDialogs::SetWorkArea(const QRect& area)
+{
+    QScreen* screen = Window()->screen();
+    const QRect wanted = area.isEmpty() ? screen->geometry() : area;
+    if (screen->availableGeometry() == wanted)
+    {
+        return true;
+    }
+    // The X server's root window property, in its own pixels.
+    const qreal ratio = Window()->devicePixelRatio();
+    const QStringList arguments = area.isEmpty() ? QStringList{"-root", "-remove", "_NET_WORKAREA"}
+                                                 : QStringList{"-root",
+                                                               "-f",
+                                                               "_NET_WORKAREA",
+                                                               "32c",
+                                                               "-set",
+                                                               "_NET_WORKAREA",
+                                                               QStringLiteral("%1, %2, %3, %4")
+                                                                   .arg(qRound(area.x() * ratio))
+                                                                   .arg(qRound(area.y() * ratio))
+                                                                   .arg(qRound(area.width() * ratio))
+                                                                   .arg(qRound(area.height() * ratio))};
+    if (QProcess::execute(QStringLiteral("xprop"), arguments) != 0)
+    {
+        return false;
+    }
+    return cProgramUnderTest::WaitFor([&] { return screen->availableGeometry() == wanted; }, TIMEOUT_MS);
+}
+
+QQuickWindow* tst_FileDialogs::QuestionWindow() const
+{
+    QObject* question = Question();
+    const QQuickItem* content = question != nullptr && question->property("visible").toBool()
+                                    ? question->property("contentItem").value<QQuickItem*>()
+                                    : nullptr;
+    return content != nullptr && content->window() != nullptr && content->window()->isVisible()
+               ? content->window()
+               : nullptr;
 }
 
 QString tst_FileDialogs::NoticeText() const
@@ -622,11 +746,15 @@ void tst_FileDialogs::recall_refused_sendsNothingAndTellsWhy_data()
                                  << "cut" << damaged.arg("Cut.cfg");
     QTest::newRow("its last byte cut") << "Odd.cfg"
                                        << "odd" << damaged.arg("Odd.cfg");
-    // A folder names no file.
+    // A folder names no file; nor does the folder the dialog shows, typed.
     QTest::newRow("a folder")
         << "Folder.cfg"
         << "folder"
         << "Folder.cfg could not be recalled.\nIt is a folder, not a configuration file.";
+    QTest::newRow("the folder shown, typed")
+        << "<shown>"
+        << "folder"
+        << "Documents could not be recalled.\nIt is a folder, not a configuration file.";
     QTest::newRow("missing") << "Missing.cfg"
                              << "missing"
                              << "Missing.cfg could not be recalled.\nThe file does not exist.";
@@ -641,7 +769,7 @@ void tst_FileDialogs::recall_refused_sendsNothingAndTellsWhy()
     QFETCH(QString, file);
     QFETCH(QString, content);
     QFETCH(QString, error);
-    const QString path = mFiles + QLatin1Char('/') + file;
+    const QString path = file == "<shown>" ? mDocuments : mFiles + QLatin1Char('/') + file;
     const QByteArray valid = ReadFile(mFiles + QStringLiteral("/Typed.cfg"));
     QVERIFY(valid.size() > 16);
     if (content == "cut")
@@ -654,7 +782,7 @@ void tst_FileDialogs::recall_refused_sendsNothingAndTellsWhy()
     }
     else if (content == "folder")
     {
-        QVERIFY(QDir(mFiles).mkpath(file));
+        QVERIFY(QDir().mkpath(path));
     }
     else if (!file.isEmpty() && content != "missing")
     {
@@ -684,21 +812,30 @@ void tst_FileDialogs::errorDialog_liesOnTheScreenWithItsTextWhole_data()
     QTest::addColumn<QSize>("window");
     QTest::addColumn<QString>("place");
     QTest::addColumn<QString>("file");
+    // The screen's available area; empty for the whole screen.
+    QTest::addColumn<QRect>("area");
 
     const QString longName =
         "The evening concert in the great hall with the choir and the orchestra, second half.cfg";
     const QString oneWord =
         QString("Evening_concert_in_the_great_hall_with_the_choir_and_the_orchestra_second_"
                 "half_as_played_and_recorded_on_the_night_of_the_opening.cfg");
+    const QRect screen;
     QTest::newRow("short name, 640 x 480 at the left edge") << QSize(640, 480) << "left edge"
-                                                            << "Damaged.cfg";
-    QTest::newRow("long name, 640 x 480 at the left edge") << QSize(640, 480) << "left edge" << longName;
-    QTest::newRow("long name, 640 x 480 at the right edge") << QSize(640, 480) << "right edge" << longName;
+                                                            << "Damaged.cfg" << screen;
+    QTest::newRow("long name, 640 x 480 at the left edge")
+        << QSize(640, 480) << "left edge" << longName << screen;
+    QTest::newRow("long name, 640 x 480 at the right edge")
+        << QSize(640, 480) << "right edge" << longName << screen;
     QTest::newRow("short name, 640 x 480 over the left edge") << QSize(640, 480) << "over the left edge"
-                                                              << "Damaged.cfg";
+                                                              << "Damaged.cfg" << screen;
     QTest::newRow("long name without spaces, 640 x 480 at the left edge")
-        << QSize(640, 480) << "left edge" << oneWord;
-    QTest::newRow("long name, 1280 x 720 in the middle") << QSize(1280, 720) << "middle" << longName;
+        << QSize(640, 480) << "left edge" << oneWord << screen;
+    QTest::newRow("long name, 1280 x 720 in the middle")
+        << QSize(1280, 720) << "middle" << longName << screen;
+    // Lower than the text needs: the dialog takes the area's height, and its text scrolls.
+    QTest::newRow("long name without spaces, an area lower than the dialog")
+        << QSize(640, 480) << "left edge" << oneWord << QRect(0, 0, 640, 100);
 }
 
 void tst_FileDialogs::errorDialog_liesOnTheScreenWithItsTextWhole()
@@ -706,8 +843,10 @@ void tst_FileDialogs::errorDialog_liesOnTheScreenWithItsTextWhole()
     QFETCH(QSize, window);
     QFETCH(QString, place);
     QFETCH(QString, file);
+    QFETCH(QRect, area);
     const QString path = mFiles + QLatin1Char('/') + file;
     QVERIFY(WriteFile(path, QByteArray(64, 'x')));
+    QVERIFY(SetWorkArea(area));
     QVERIFY(PlaceWindow(window, place));
 
     QQuickWindow* dialog = OpenDialog("recallButton", RECALL_TITLE);
@@ -717,6 +856,10 @@ void tst_FileDialogs::errorDialog_liesOnTheScreenWithItsTextWhole()
     QCOMPARE(ErrorText(), file +
                               " could not be recalled.\nIt is not a configuration file of this program, or "
                               "it is damaged.");
+    // Held at the area's height where that is lower than the text needs.
+    QObject* errorDialog = Window()->findChild<QObject*>(QStringLiteral("errorDialog"));
+    QCOMPARE(errorDialog->property("height").toReal() < errorDialog->property("naturalHeight").toReal(),
+             !area.isEmpty());
 }
 
 void tst_FileDialogs::save_ofATypedName_addsTheExtensionSoTheRecallDialogListsIt()
@@ -735,6 +878,168 @@ void tst_FileDialogs::save_ofATypedName_addsTheExtensionSoTheRecallDialogListsIt
     QTRY_VERIFY_WITH_TIMEOUT(TextItem(dialog, QStringLiteral("Evening.cfg")) != nullptr, TIMEOUT_MS);
     ClickButton(dialog, QStringLiteral("Cancel"));
     QTRY_VERIFY_WITH_TIMEOUT(DialogWindow(RECALL_TITLE) == nullptr, TIMEOUT_MS);
+}
+
+void tst_FileDialogs::save_ofAFileThatIsThere_replacesItOnlyOnceTheUserSaysSo_data()
+{
+    // In the documents folder, the folder the dialog shows.
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("there");
+    // Typed into the path field; empty: the file's row clicked.
+    QTest::addColumn<QString>("typed");
+    // The question's button clicked, or the keys pressed in it.
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("replaced");
+
+    QTest::newRow("a row clicked, Cancel") << "Set 01.cfg" << true << ""
+                                           << "Cancel" << false;
+    QTest::newRow("a row clicked, Escape") << "Set 02.cfg" << true << ""
+                                           << "key Escape" << false;
+    QTest::newRow("a row clicked, Enter: Cancel has the focus") << "Set 03.cfg" << true << ""
+                                                                << "key Enter" << false;
+    QTest::newRow("a row clicked, Replace") << "Set 04.cfg" << true << ""
+                                            << "Replace" << true;
+    QTest::newRow("a row clicked, Tab and Return: Replace") << "Set 05.cfg" << true << ""
+                                                            << "key Tab Return" << true;
+    QTest::newRow("a row clicked, Right and Enter: Replace") << "Set 06.cfg" << true << ""
+                                                             << "key Right Enter" << true;
+    QTest::newRow("a name typed without .cfg, its file there: Cancel") << "Set 07.cfg" << true << "Set 07"
+                                                                       << "Cancel" << false;
+    QTest::newRow("a name typed without .cfg, its file there: Replace") << "Set 08.cfg" << true << "Set 08"
+                                                                        << "Replace" << true;
+    QTest::newRow("a new name typed: saved without a question") << "Encore.cfg" << false << "Encore"
+                                                                << "" << true;
+}
+
+// Before a save replaces a file that is there, the window asks; nothing is written until the user
+// says Replace. Cancel (and Escape) go back to the file dialog, in its folder and with its path
+// field as it was, the file's bytes and modification time as they were.
+void tst_FileDialogs::save_ofAFileThatIsThere_replacesItOnlyOnceTheUserSaysSo()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, there);
+    QFETCH(QString, typed);
+    QFETCH(QString, answer);
+    QFETCH(bool, replaced);
+    const QString path = mDocuments + QLatin1Char('/') + file;
+    const QByteArray before = "an earlier show, kept until the user says otherwise";
+    const QDateTime modified(QDate(2021, 3, 4), QTime(5, 6, 7), Qt::UTC);
+    if (there)
+    {
+        QFile earlier(path);
+        QVERIFY(earlier.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QVERIFY(earlier.write(before) == before.size());
+        // Written out first, so that closing it writes nothing more.
+        QVERIFY(earlier.flush());
+        QVERIFY(earlier.setFileTime(modified, QFileDevice::FileModificationTime));
+    }
+    else
+    {
+        QVERIFY(!QFile::exists(path));
+    }
+    // Every save's answer, the window's and the ones below.
+    std::atomic<int> saves{0};
+    const QMetaObject::Connection counting =
+        connect(Saves(), &cSavesDialogBackend::saveFinished, [&saves] { ++saves; });
+
+    QQuickWindow* dialog = OpenDialog("saveButton", SAVE_TITLE);
+    QVERIFY(dialog != nullptr);
+    if (typed.isEmpty())
+    {
+        QQuickItem* row = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((row = TextItem(dialog, file)) != nullptr, TIMEOUT_MS);
+        QTest::mouseClick(dialog, Qt::LeftButton, Qt::NoModifier, nWindowItems::Centre(row));
+        QTRY_COMPARE_WITH_TIMEOUT(PathField(dialog)->property("text").toString(), path, TIMEOUT_MS);
+    }
+    else
+    {
+        TypePath(dialog, typed);
+    }
+    const QString field = PathField(dialog)->property("text").toString();
+    ClickButton(dialog, QStringLiteral("Save"));
+
+    if (there)
+    {
+        // The question, over the window and whole, with the focus on Cancel; the window dimmed.
+        QQuickWindow* question = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((question = QuestionWindow()) != nullptr, TIMEOUT_MS);
+        QCOMPARE(question->title(), QUESTION_TITLE);
+        const QString text = file + " already exists.\nDo you want to replace it?";
+        QCOMPARE(Question()->property("text").toString(), text);
+        QString failure;
+        const auto shown = [&]
+        {
+            failure = PlaceFailure(question->geometry(), Window()->geometry(), Area());
+            const QQuickItem* label = TextItem(question, text);
+            failure += label == nullptr ? QStringLiteral(" no text") : CutFailure(label);
+            for (const QString& button : {QStringLiteral("Cancel"), QStringLiteral("Replace")})
+            {
+                const QQuickItem* item = Button(question, button);
+                failure += item == nullptr ? " no " + button : OutOfWindow(item);
+            }
+            failure += HeightFailure(question, Question(), Area());
+            const QQuickItem* cancel = Button(question, QStringLiteral("Cancel"));
+            failure += cancel != nullptr && cancel->hasActiveFocus() ? QString()
+                                                                     : QStringLiteral(" Cancel unfocused");
+            return QTest::qWaitForWindowExposed(question) && failure.isEmpty();
+        };
+        QVERIFY2(cProgramUnderTest::WaitFor(shown, TIMEOUT_MS), qPrintable(failure));
+        QVERIFY(Window()->findChild<QQuickItem*>(QStringLiteral("overlay"))->isVisible());
+        QVERIFY(DialogWindow(SAVE_TITLE) == nullptr);
+        QCOMPARE(ReadFile(path), before);
+
+        if (answer.startsWith(QLatin1String("key ")))
+        {
+            const QMap<QString, Qt::Key> keys{{"Escape", Qt::Key_Escape},
+                                              {"Enter", Qt::Key_Enter},
+                                              {"Return", Qt::Key_Return},
+                                              {"Tab", Qt::Key_Tab},
+                                              {"Right", Qt::Key_Right}};
+            for (const QString& key : answer.mid(4).split(QLatin1Char(' ')))
+            {
+                QTest::keyClick(question, keys.value(key));
+            }
+        }
+        else
+        {
+            ClickButton(question, answer);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(QuestionWindow() == nullptr, TIMEOUT_MS);
+    }
+    if (replaced)
+    {
+        QTRY_COMPARE_WITH_TIMEOUT(NoticeText(), "Saved " + file, TIMEOUT_MS);
+        QVERIFY(DialogWindow(SAVE_TITLE) == nullptr);
+        QVERIFY(QuestionWindow() == nullptr);
+        const QByteArray after = ReadFile(path);
+        QVERIFY(after.size() > 16 && after != before);
+        QVERIFY(!Window()->findChild<QQuickItem*>(QStringLiteral("overlay"))->isVisible());
+    }
+    else
+    {
+        // Back in the file dialog, in its folder, the path field as it was; then cancelled there.
+        QQuickWindow* again = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((again = DialogWindow(SAVE_TITLE)) != nullptr, TIMEOUT_MS);
+        QCOMPARE(Window()->findChild<QObject*>("saveDialog")->property("folder").toUrl(),
+                 QUrl::fromLocalFile(mDocuments));
+        QTRY_COMPARE_WITH_TIMEOUT(PathField(again)->property("text").toString(), field, TIMEOUT_MS);
+        QVERIFY(Window()->findChild<QQuickItem*>(QStringLiteral("overlay"))->isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(again));
+        ClickButton(again, QStringLiteral("Cancel"));
+        QTRY_VERIFY_WITH_TIMEOUT(DialogWindow(SAVE_TITLE) == nullptr, TIMEOUT_MS);
+        QVERIFY(!Window()->findChild<QQuickItem*>(QStringLiteral("overlay"))->isVisible());
+    }
+    // A save of the window's would have been answered before this one's: the saves manager takes
+    // its requests in order.
+    QVERIFY(SaveModel(mFiles + QStringLiteral("/After.cfg")));
+    disconnect(counting);
+    QCOMPARE(saves.load(), replaced ? 2 : 1);
+    if (!replaced)
+    {
+        QCOMPARE(ReadFile(path), before);
+        QCOMPARE(QFileInfo(path).lastModified(), modified);
+        QVERIFY(NoticeText().isEmpty());
+    }
 }
 
 void tst_FileDialogs::save_intoAMissingFolder_tellsItCouldNotBeWritten()

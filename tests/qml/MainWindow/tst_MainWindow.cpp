@@ -357,10 +357,14 @@ void tst_MainWindow::fileDialogs_dimTheWindowAndSendTheChosenFile()
     const QString path = folder.filePath("Chosen.cfg");
     if (accept)
     {
-        // As the dialog's own accept button does with the chosen file (which a recall needs to exist).
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.close();
+        // As the dialog's own accept button does with the chosen file (which a recall needs to exist;
+        // a save's is new, so that the window saves without asking first).
+        if (method == S::P_RECALL)
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.close();
+        }
         bool added = false;
         QVERIFY(QMetaObject::invokeMethod(fileDialog, "addSelection", Q_RETURN_ARG(bool, added),
                                           Q_ARG(QUrl, QUrl::fromLocalFile(path))));
@@ -562,7 +566,8 @@ void tst_MainWindow::modalLayers_keepTheKeysFromTheValueBoxesUnder_data()
 
 // While a layer covers the window, no key reaches a value box under it: an entry open when it comes
 // ends unsent (the slope chooser's list comes by clicks, which end it first), and Tab, Shift+Tab
-// and what is typed after them go into no box. Once the layer has gone, Tab enters a box again.
+// and what is typed after them (and Return, but in the slope chooser's list, whose entry it chooses)
+// go into no box. Once the layer has gone, Tab enters a box again.
 void tst_MainWindow::modalLayers_keepTheKeysFromTheValueBoxesUnder()
 {
     QFETCH(QString, layer);
@@ -614,7 +619,10 @@ void tst_MainWindow::modalLayers_keepTheKeysFromTheValueBoxesUnder()
         QVERIFY2(focused == nullptr || focused->objectName() != "valueInput",
                  qPrintable(focused != nullptr ? focused->parentItem()->objectName() : QString()));
         QTest::keyClick(window, '1');
-        QTest::keyClick(window, Qt::Key_Return);
+        if (layer != "slopeChooser")
+        {
+            QTest::keyClick(window, Qt::Key_Return);
+        }
         mHarness->Pump();
     }
     QCOMPARE(driver->property("networkValue").toInt(), value);

@@ -407,19 +407,32 @@ void tst_LowMidHighTabs::lowBandHandleDrag_sendsThatBandsRecords()
 
 void tst_LowMidHighTabs::highSlopeChooser_changesTheHighPassSectionsSent_data()
 {
+    // The keys pressed in the open list; none for a click on the entry.
+    QTest::addColumn<QList<int>>("keys");
+    // The entry chosen (clicked, or where the keys end).
     QTest::addColumn<int>("entry");
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("sent");
 
-    QTest::newRow("24dB Butterworth") << 2 << "24dB Butterworth" << true;
-    QTest::newRow("18dB Bessel") << 3 << "18dB Bessel" << true;
-    QTest::newRow("18dB Butterworth") << 1 << "18dB Butterworth" << true;
-    QTest::newRow("12dB Butterworth") << 0 << "12dB Butterworth" << true;
-    QTest::newRow("the current entry again") << 0 << "12dB Butterworth" << false;
+    const QList<int> click;
+    QTest::newRow("24dB Butterworth") << click << 2 << "24dB Butterworth" << true;
+    QTest::newRow("18dB Bessel") << click << 3 << "18dB Bessel" << true;
+    QTest::newRow("18dB Butterworth") << click << 1 << "18dB Butterworth" << true;
+    QTest::newRow("12dB Butterworth") << click << 0 << "12dB Butterworth" << true;
+    QTest::newRow("the current entry again") << click << 0 << "12dB Butterworth" << false;
+    // From the current entry, each row from the one before.
+    QTest::newRow("keys: Down twice, Return")
+        << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Return} << 2 << "24dB Butterworth" << true;
+    QTest::newRow("keys: Up, Enter") << QList<int>{Qt::Key_Up, Qt::Key_Enter} << 1 << "18dB Butterworth"
+                                     << true;
+    QTest::newRow("keys: Down, Escape")
+        << QList<int>{Qt::Key_Down, Qt::Key_Escape} << 1 << "18dB Butterworth" << false;
+    QTest::newRow("keys: Return at once") << QList<int>{Qt::Key_Return} << 1 << "18dB Butterworth" << false;
 }
 
 void tst_LowMidHighTabs::highSlopeChooser_changesTheHighPassSectionsSent()
 {
+    QFETCH(QList<int>, keys);
     QFETCH(int, entry);
     QFETCH(QString, text);
     QFETCH(bool, sent);
@@ -447,7 +460,20 @@ void tst_LowMidHighTabs::highSlopeChooser_changesTheHighPassSectionsSent()
     // The popup's grid places its entries on the frame that first shows it.
     QTRY_VERIFY(item->parentItem() != nullptr && item->parentItem()->implicitWidth() > 0);
     QCOMPARE(nWindowItems::ShownText(item), text);
-    QVERIFY(nWindowItems::Click(Window(), item));
+    if (keys.isEmpty())
+    {
+        QVERIFY(nWindowItems::Click(Window(), item));
+    }
+    else
+    {
+        // The keys of a window that has them, as a person's: Escape is the popup's shortcut.
+        Window()->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(Window()));
+    }
+    for (const int key : keys)
+    {
+        QTest::keyClick(Window(), Qt::Key(key));
+    }
     QTRY_VERIFY(!chooser->property("popupOpen").toBool());
     QCOMPARE(nWindowItems::ShownText(chooser), text);
     QCOMPARE(Panel(tab)->slopeLF()->currentIndex(), entry);

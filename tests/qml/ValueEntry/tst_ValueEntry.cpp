@@ -1,7 +1,8 @@
 // Typing into the value boxes of the whole program in a real window (run under Xvfb), key by key as
 // a person does, against the simulated device: an entry ended by Tab or Shift+Tab is sent as Enter
-// sends it, and the keys typed after it go to the next box, never into the entry that was ended.
-// The functions run in order on one program.
+// sends it, and the keys typed after it go to the next box, never into the entry that was ended;
+// with no box focused, Tab enters the shown tab's first box and Shift+Tab its last. The functions
+// run in order on one program.
 
 #include "AES-Standards/KVConversions.h"
 #include "CorvoGUI/Core/Serial/SerialProtocol.h"
@@ -70,6 +71,8 @@ private slots:
     void tabAfterAnEntry_sendsItOnceAndTheNextKeysGoToTheNextBox();
     void tabKeys_endTheEntryAsEnterDoesInEveryKindOfBox_data();
     void tabKeys_endTheEntryAsEnterDoesInEveryKindOfBox();
+    void tabKeysWithNoBoxFocused_enterTheShownTabsFirstOrLastBox_data();
+    void tabKeysWithNoBoxFocused_enterTheShownTabsFirstOrLastBox();
 
 private:
     QQuickWindow* Window() const { return mProgram->Window(); }
@@ -240,6 +243,17 @@ void tst_ValueEntry::tabKeys_endTheEntryAsEnterDoesInEveryKindOfBox_data()
                                 << QStringList{low, peq, "frequencyBox1"};
     QTest::newRow("band frequency, Shift+Tab") << 1 << QStringList{low, peq, "frequencyBox1"} << "3k"
                                                << tabKey << shift << QStringList{low, peq, "widthBox0"};
+    // A panel's boxes in reading order: the filters, the delays, the bands, then the output faders,
+    // and round from the last to the first.
+    QTest::newRow("the last band box, Tab: output L")
+        << 1 << QStringList{low, "peqBlockRight", "widthBox1"} << "1/3" << tabKey << none
+        << QStringList{low, "outputBlock", "gainBox0"};
+    QTest::newRow("output R, Tab: the high-pass frequency")
+        << 1 << QStringList{low, "outputBlock", "gainBox1"} << "-6" << tabKey << none
+        << QStringList{low, "hpfFrequency"};
+    QTest::newRow("the high-pass frequency, Shift+Tab: output R")
+        << 1 << QStringList{low, "hpfFrequency"} << "300" << tabKey << shift
+        << QStringList{low, "outputBlock", "gainBox1"};
 }
 
 // The value an entry ended by Tab or Shift+Tab sends is the one Enter sends for it: the entry is
@@ -286,6 +300,60 @@ void tst_ValueEntry::tabKeys_endTheEntryAsEnterDoesInEveryKindOfBox()
     QCOMPARE(Input(next)->property("text").toString(), nextText);
     QCOMPARE(nextDriver->networkValue(), nextStart);
     QCOMPARE(driver->networkValue(), entered);
+}
+
+void tst_ValueEntry::tabKeysWithNoBoxFocused_enterTheShownTabsFirstOrLastBox_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QStringList>("box");
+
+    const int tabKey = Qt::Key_Tab;
+    const int none = Qt::NoModifier;
+    const int shift = Qt::ShiftModifier;
+    QTest::newRow("Faders, Tab: input L") << 0 << tabKey << none << QStringList{"inputBlock", "gainBox0"};
+    QTest::newRow("Faders, Shift+Tab: high R")
+        << 0 << tabKey << shift << QStringList{"highBlock", "gainBox1"};
+    const char* const panels[] = {"lowPanel", "midPanel", "highPanel"};
+    for (int tab = 1; tab <= 3; ++tab)
+    {
+        const QString panel = QLatin1String(panels[tab - 1]);
+        QTest::newRow(qPrintable(panel + ", Tab: the high-pass frequency"))
+            << tab << tabKey << none << QStringList{panel, "hpfFrequency"};
+        QTest::newRow(qPrintable(panel + ", Shift+Tab: output R"))
+            << tab << tabKey << shift << QStringList{panel, "outputBlock", "gainBox1"};
+    }
+    // Shift+Tab as the X server gives it.
+    QTest::newRow("highPanel, Backtab: output R")
+        << 3 << int(Qt::Key_Backtab) << shift << QStringList{"highPanel", "outputBlock", "gainBox1"};
+}
+
+// A click on a tab leaves no box focused; the key then enters the shown tab's first or last box,
+// whose entry Escape ends.
+void tst_ValueEntry::tabKeysWithNoBoxFocused_enterTheShownTabsFirstOrLastBox()
+{
+    QFETCH(int, tab);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QStringList, box);
+
+    // From another tab, so that the click shows this one.
+    QVERIFY(ShowTab((tab + 1) % 4));
+    QVERIFY(ShowTab(tab));
+    QVERIFY(Input(box) != nullptr);
+    const QQuickItem* focused = Window()->activeFocusItem();
+    QVERIFY2(focused == nullptr || focused->objectName() != QLatin1String("valueInput"),
+             qPrintable(focused->parentItem()->objectName()));
+
+    QTest::keyClick(Window(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    focused = Window()->activeFocusItem();
+    QVERIFY2(Input(box)->hasActiveFocus(),
+             qPrintable(focused != nullptr && focused->parentItem() != nullptr
+                            ? focused->parentItem()->objectName() + "/" + focused->objectName()
+                            : QStringLiteral("nothing")));
+    QTest::keyClick(Window(), Qt::Key_Escape);
+    QVERIFY(!Input(box)->hasActiveFocus());
 }
 
 int main(int argc, char** argv)

@@ -2,8 +2,8 @@ import QtQuick 2.12
 import QtTest 1.12
 import "qrc:/"
 
-// The combo box: its popup grid, a choice, the value from the model (currentIndexSource), the
-// popup's fit in the window and its closing when the window changes size.
+// The combo box: its popup grid, a choice by the mouse and by the keys, the value from the model
+// (currentIndexSource), the popup's fit in the window and its closing when the window changes size.
 WidgetTestCase {
     id: testCase
     name: "CorvoComboBox"
@@ -100,6 +100,59 @@ WidgetTestCase {
         compare(combo.currentText, "D")
         compare(activatedSpy.count, 1)
         compare(sourceSpy.count, 0)
+    }
+
+    // The keys in the open popup, from the current entry (the second); one column unless a row says
+    // otherwise.
+    function test_keys_moveTheHighlightAndChoose_data() {
+        return [
+            { tag: "Down, Enter: the next entry", count: 4, columns: 1,
+              keys: [Qt.Key_Down, Qt.Key_Enter], index: 2, activated: 1 },
+            { tag: "Down, Return: the next entry", count: 4, columns: 1,
+              keys: [Qt.Key_Down, Qt.Key_Return], index: 2, activated: 1 },
+            { tag: "Up twice, Return: the first entry, no further", count: 4, columns: 1,
+              keys: [Qt.Key_Up, Qt.Key_Up, Qt.Key_Return], index: 0, activated: 1 },
+            { tag: "Down thrice, Enter: the last entry, no further", count: 4, columns: 1,
+              keys: [Qt.Key_Down, Qt.Key_Down, Qt.Key_Down, Qt.Key_Enter], index: 3, activated: 1 },
+            { tag: "Return at once: the current entry", count: 4, columns: 1,
+              keys: [Qt.Key_Return], index: 1, activated: 1 },
+            { tag: "Down, Escape: nothing chosen", count: 4, columns: 1,
+              keys: [Qt.Key_Down, Qt.Key_Escape], index: 1, activated: 0 },
+            { tag: "two columns: Down a row, Left an entry", count: 5, columns: 2,
+              keys: [Qt.Key_Down, Qt.Key_Left, Qt.Key_Return], index: 2, activated: 1 },
+            { tag: "two columns: Down past the last row stays", count: 5, columns: 2,
+              keys: [Qt.Key_Down, Qt.Key_Down, Qt.Key_Return], index: 3, activated: 1 },
+        ]
+    }
+
+    function test_keys_moveTheHighlightAndChoose(data) {
+        place(20, 20, 100, 40, data.count, data.columns)
+        combo.currentIndex = 1
+        open()
+        verify(Qt.colorEqual(item(1).color, Styles.colorHighlight), "the current entry is highlighted")
+        for (var i = 0; i < data.keys.length; ++i) {
+            keyClick(data.keys[i])
+        }
+        tryCompare(combo, "popupOpen", false)
+        compare(combo.currentIndex, data.index)
+        compare(activatedSpy.count, data.activated)
+        compare(sourceSpy.count, 0)
+    }
+
+    // The highlight the keys move follows the pointer too, so that only one entry is highlighted.
+    function test_highlight_followsThePointer() {
+        place(20, 20, 100, 40, 4, 1)
+        combo.currentIndex = 1
+        open()
+        mouseMove(item(3), item(3).width / 2, item(3).height / 2)
+        tryVerify(function() { return Qt.colorEqual(item(3).color, Styles.colorHighlight) })
+        verify(Qt.colorEqual(item(1).color, Styles.colorBG))
+        keyClick(Qt.Key_Up)
+        verify(Qt.colorEqual(item(2).color, Styles.colorHighlight))
+        verify(Qt.colorEqual(item(3).color, Styles.colorBG))
+        keyClick(Qt.Key_Return)
+        tryCompare(combo, "popupOpen", false)
+        compare(combo.currentIndex, 2)
     }
 
     function test_currentIndexSource_followsTheModel() {

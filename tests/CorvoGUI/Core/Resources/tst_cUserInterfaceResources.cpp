@@ -75,6 +75,7 @@ const sImage IMAGES[] = {
     {"ValueBGOrange.svg", 75, 37},
     {"ValueBGPass.svg", 75, 37},
     {"ValueBGDelay.svg", 75, 37},
+    {"DialogWarning.svg", 32, 32},
     {"PopupIndicator.png", 12, 12},
     {"CorvoLogo.png", 256, 256},
     {"CorvoLogo.svg", 256, 256},
@@ -135,7 +136,7 @@ void tst_cUserInterfaceResources::image_loadsInItsProportions_data()
     {
         QTest::newRow(image.name) << QString::fromLatin1(image.name) << image.width / image.height;
     }
-    QCOMPARE(int(std::size(IMAGES)), 36);
+    QCOMPARE(int(std::size(IMAGES)), 37);
 }
 
 void tst_cUserInterfaceResources::image_loadsInItsProportions()

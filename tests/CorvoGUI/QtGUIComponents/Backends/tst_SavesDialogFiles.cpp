@@ -1,5 +1,6 @@
 // The files of the load and save dialogs: the folder they open in, the file their user named from
-// what the dialog picked and what was typed into its path field, and the folder typed there.
+// what the dialog picked and what was typed into its path field, the folder typed there, and whether
+// a save would replace a file.
 
 #include "CorvoGUI/QtGUIComponents/Backends/SavesDialogFiles.h"
 
@@ -17,8 +18,10 @@ private slots:
     void startFolder_isTheDocumentsFolderWhereThereIsOne();
     void chosenFile_isTheFileTheUserNamed_data();
     void chosenFile_isTheFileTheUserNamed();
-    void typedFolder_isAnotherFolderTheUserTyped_data();
-    void typedFolder_isAnotherFolderTheUserTyped();
+    void typedFolder_isAFolderTheUserTyped_data();
+    void typedFolder_isAFolderTheUserTyped();
+    void wouldReplace_onlyAFileThatIsThere_data();
+    void wouldReplace_onlyAFileThatIsThere();
 
 private:
     QTemporaryDir mHome;
@@ -113,44 +116,66 @@ void tst_SavesDialogFiles::chosenFile_isTheFileTheUserNamed()
     QCOMPARE(nSavesDialogFiles::ChosenFile(place(picked), place(typed), folder, save), expected);
 }
 
-void tst_SavesDialogFiles::typedFolder_isAnotherFolderTheUserTyped_data()
+void tst_SavesDialogFiles::typedFolder_isAFolderTheUserTyped_data()
 {
     QTest::addColumn<QString>("typed");
+    // Whether the user typed into the field (else it holds what the dialog put there).
+    QTest::addColumn<bool>("edited");
     // Relative to the home folder; empty for none.
     QTest::addColumn<QString>("folder");
 
-    QTest::newRow("another folder") << "<home>/shown/inner"
-                                    << "shown/inner";
-    QTest::newRow("another folder, ending in a separator") << "<home>/shown/inner/"
-                                                           << "shown/inner";
-    QTest::newRow("a folder's name, within the folder shown") << "inner"
-                                                              << "shown/inner";
-    QTest::newRow("a relative path and spaces around it") << "  ../ "
-                                                          << ".";
-    QTest::newRow("a file URL pasted") << "file://<home>/shown/inner"
-                                       << "shown/inner";
-    QTest::newRow("the folder shown, as the field holds it until the user types") << "<shown>"
-                                                                                  << "";
-    QTest::newRow("the folder shown, ending in a separator") << "<shown>/"
-                                                             << "";
-    QTest::newRow("nothing typed") << ""
-                                   << "";
-    QTest::newRow("a file") << "<home>/shown/Existing.cfg"
-                            << "";
-    QTest::newRow("a missing file") << "<home>/shown/Missing.cfg"
-                                    << "";
-    QTest::newRow("a missing folder") << "<home>/new/"
-                                      << "";
+    QTest::newRow("another folder") << "<home>/shown/inner" << true << "shown/inner";
+    QTest::newRow("another folder, ending in a separator") << "<home>/shown/inner/" << true << "shown/inner";
+    QTest::newRow("a folder's name, within the folder shown") << "inner" << true << "shown/inner";
+    QTest::newRow("a relative path and spaces around it") << "  ../ " << true << ".";
+    QTest::newRow("a file URL pasted") << "file://<home>/shown/inner" << true << "shown/inner";
+    // A folder row clicked puts its path into the field.
+    QTest::newRow("another folder, put there by the dialog")
+        << "<home>/shown/inner" << false << "shown/inner";
+    QTest::newRow("the folder shown, as the field holds it until the user types") << "<shown>" << false << "";
+    QTest::newRow("the folder shown, typed") << "<shown>" << true << "shown";
+    QTest::newRow("the folder shown, typed ending in a separator") << "<shown>/" << true << "shown";
+    QTest::newRow("the folder shown, typed as a dot") << "." << true << "shown";
+    QTest::newRow("nothing typed") << "" << true << "";
+    QTest::newRow("a file") << "<home>/shown/Existing.cfg" << true << "";
+    QTest::newRow("a missing file") << "<home>/shown/Missing.cfg" << true << "";
+    QTest::newRow("a missing folder") << "<home>/new/" << true << "";
 }
 
-void tst_SavesDialogFiles::typedFolder_isAnotherFolderTheUserTyped()
+void tst_SavesDialogFiles::typedFolder_isAFolderTheUserTyped()
 {
     QFETCH(QString, typed);
+    QFETCH(bool, edited);
     QFETCH(QString, folder);
     const QString shown = mHome.filePath("shown");
     typed.replace("<shown>", shown).replace("<home>", mHome.path());
     const QString expected = folder.isEmpty() ? QString() : QDir::cleanPath(mHome.filePath(folder));
-    QCOMPARE(nSavesDialogFiles::TypedFolder(typed, shown), expected);
+    QCOMPARE(nSavesDialogFiles::TypedFolder(typed, shown, edited), expected);
+}
+
+void tst_SavesDialogFiles::wouldReplace_onlyAFileThatIsThere_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("replaces");
+
+    QTest::newRow("a file that is there") << "shown/Existing.cfg" << true;
+    QTest::newRow("a link to it") << "shown/Link.cfg" << true;
+    QTest::newRow("a file that is not there") << "shown/Missing.cfg" << false;
+    // Its target is written, and nothing is replaced.
+    QTest::newRow("a link to nothing") << "shown/Dangling.cfg" << false;
+    QTest::newRow("a folder") << "shown/inner" << false;
+    QTest::newRow("no file") << "" << false;
+}
+
+void tst_SavesDialogFiles::wouldReplace_onlyAFileThatIsThere()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, replaces);
+    QVERIFY(QFile::exists(mHome.filePath("shown/Link.cfg")) ||
+            QFile::link(mHome.filePath("shown/Existing.cfg"), mHome.filePath("shown/Link.cfg")));
+    QVERIFY(QFileInfo(mHome.filePath("shown/Dangling.cfg")).isSymLink() ||
+            QFile::link(mHome.filePath("shown/Gone.cfg"), mHome.filePath("shown/Dangling.cfg")));
+    QCOMPARE(nSavesDialogFiles::WouldReplace(file.isEmpty() ? QString() : mHome.filePath(file)), replaces);
 }
 
 QTEST_GUILESS_MAIN(tst_SavesDialogFiles)
