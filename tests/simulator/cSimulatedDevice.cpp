@@ -271,7 +271,11 @@ void cSimulatedDevice::HandleLocked(const sReceivedFrame& frame)
         }
         break;
     case 4:
-        ReplyLocked(4, mModel.MeterPayload());
+        if (++mMeterPollsSinceAnswer >= mMeterPollsAnsweredOneIn)
+        {
+            mMeterPollsSinceAnswer = 0;
+            ReplyLocked(4, mModel.MeterPayload());
+        }
         break;
     case 6:
         if (mModel.ApplyControlStrip(frame.mPayload) && mAcknowledge)
@@ -363,6 +367,13 @@ void cSimulatedDevice::SetSilent(bool silent)
 {
     std::lock_guard<std::mutex> lock(mMutex);
     mSilent = silent;
+}
+
+void cSimulatedDevice::AnswerOneMeterPollIn(int count)
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    mMeterPollsAnsweredOneIn = qMax(1, count);
+    mMeterPollsSinceAnswer = 0;
 }
 
 void cSimulatedDevice::SetAcknowledgeRecords(bool acknowledge)

@@ -15,9 +15,9 @@
 // frame with its exact bytes, keeps the state that filter, strip and delay records set, and
 // answers: version, command 1, control strips, delays, the 36 filter-table records in table order,
 // meter polls, and an empty acknowledgement of every filter, strip and delay record.
-// On demand it misbehaves: replies late by k ticks, goes silent, sends garbage before a reply,
-// splits a reply across two ticks, sends a reply with an over-long or a wrong length, drops a
-// filter-table record, or vanishes (closes the pty).
+// On demand it misbehaves: replies late by k ticks, goes silent (for good, or between the meter
+// polls it answers), sends garbage before a reply, splits a reply across two ticks, sends a reply
+// with an over-long or a wrong length, drops a filter-table record, or vanishes (closes the pty).
 //
 // The device runs in ticks. Step is the lockstep form for tests: it waits (bounded) until it has
 // received every byte the program reports written, answers, and waits until its answers sit in
@@ -70,6 +70,10 @@ public:
     // Misbehaviour.
     void SetReplyDelay(int ticks);
     void SetSilent(bool silent);
+    // Answers only the last of every `count` meter polls, from the next poll on, and leaves the
+    // others unanswered (1, as at the start: every poll). The silences repeat by themselves, each
+    // as long as count - 1 polls go unanswered.
+    void AnswerOneMeterPollIn(int count);
     void SetAcknowledgeRecords(bool acknowledge);
     void InjectGarbageBeforeNextReply(const QByteArray& garbage);
     // The next reply goes out in two writes: its first `offset` bytes now, the rest a tick later.
@@ -130,6 +134,8 @@ private:
 
     int mReplyDelay = 0;
     bool mSilent = false;
+    int mMeterPollsAnsweredOneIn = 1;
+    int mMeterPollsSinceAnswer = 0;
     bool mAcknowledge = true;
     QByteArray mGarbageBeforeReply;
     int mSplitOffset = -1;

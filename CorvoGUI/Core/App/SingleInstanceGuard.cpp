@@ -4,14 +4,26 @@
 
 bool TakeSingleInstance(QSharedMemory& memory)
 {
-    if (memory.attach(QSharedMemory::ReadOnly))
+    // The second time round for a segment that the create found under the key file it made.
+    for (int attempt = 0; attempt < 2; ++attempt)
     {
-        memory.detach();
         if (memory.attach(QSharedMemory::ReadOnly))
         {
             memory.detach();
+            if (memory.attach(QSharedMemory::ReadOnly))
+            {
+                memory.detach();
+                return false;
+            }
+        }
+        if (memory.create(1, QSharedMemory::ReadWrite))
+        {
+            return true;
+        }
+        if (memory.error() != QSharedMemory::AlreadyExists)
+        {
             return false;
         }
     }
-    return memory.create(1, QSharedMemory::ReadWrite);
+    return false;
 }

@@ -95,6 +95,7 @@ void cSerialConnectionBackend::PollStatusAfterRequest()
     mStatusPolling = true;
     mStateAtRequest = mState.load();
     mRequestPolls = REQUEST_POLLS;
+    mAnswersBeforeTaken = REQUEST_POLLS;
 }
 
 void cSerialConnectionBackend::PollPortList()
@@ -235,10 +236,23 @@ void cSerialConnectionBackend::OnStatus(const cKVNetMessage& message)
         emit errorEvent(error);
     }
     const bool connect = state != CONNECTION_STATE_IDLE;
-    // The link has taken the last request: from now on the status period.
-    if (state != mStateAtRequest)
+    if (state == mStateAtRequest && error == 0)
     {
+        // The link takes a request on its next step, so an answer that still shows the state at the
+        // request may have left the driver before the request reached the link. Such an answer
+        // undoes nothing that was asked (the request polls' worth of them): it neither changes
+        // connect nor ends the polling.
+        if (mAnswersBeforeTaken > 0 && connect != mConnect.load())
+        {
+            --mAnswersBeforeTaken;
+            return;
+        }
+    }
+    else
+    {
+        // The link has taken the last request: from now on the status period.
         mRequestPolls = 0;
+        mAnswersBeforeTaken = 0;
     }
     if (state == mState.load())
     {

@@ -31,7 +31,10 @@
 // list every 251 ticks; each switch between the two starts its count afresh. After a connect,
 // disconnect or sync-done request the status is asked on the next tick, and again on each tick
 // until it shows the link has taken the request (its state is no longer the one at the request),
-// REQUEST_POLLS times at most; the period counts from the last of them. A change to state 2
+// REQUEST_POLLS times at most; the period counts from the last of them. Until an answer shows the
+// request taken (another state than at the request, or an error), an answer that would undo it
+// (idle after a connect, not idle after a disconnect) may be one the driver gave before the link
+// took the request: the first REQUEST_POLLS of them change nothing. A change to state 2
 // (connected) asks for the version; a non-zero error code becomes errorEvent. Answers are read only
 // within their payload: a port list shorter than its count keeps the names that start within it
 // (reported), a text without its NUL ends at the payload's end.
@@ -134,4 +137,6 @@ private:
     UBYTE mTickCount = 0;
     UBYTE mRequestPolls = 0;
     int mStateAtRequest = CONNECTION_STATE_IDLE;
+    // Answers still to be read as possibly given before the link took the last request.
+    UBYTE mAnswersBeforeTaken = 0;
 };

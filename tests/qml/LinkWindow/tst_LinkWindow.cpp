@@ -45,10 +45,12 @@ const QUrl DISCONNECTS("qrc:/Connected.svg");
 
 // The program's own timings, except that four missed meter polls (about 4 s of silence) make the
 // link "No Reply" rather than ten.
+constexpr int MISSES_FOR_NO_REPLY = 4;
+
 sSerialLinkTimings Timings()
 {
     sSerialLinkTimings timings;
-    timings.mMissesForNoReply = 4;
+    timings.mMissesForNoReply = MISSES_FOR_NO_REPLY;
     return timings;
 }
 
@@ -137,6 +139,22 @@ void tst_LinkWindow::initTestCase()
 
 void tst_LinkWindow::cleanup()
 {
+    if (QTest::currentTestFailed())
+    {
+        // What the link went through, for the failure's reader: the states (state@tick) and the
+        // program's reports.
+        std::lock_guard<std::mutex> lock(mStatesMutex);
+        QStringList seen;
+        for (const sStateTaken& taken : mStates)
+        {
+            seen << QString("%1@%2").arg(taken.mState).arg(taken.mTick);
+        }
+        qInfo("At tick %d, after the states %s", Ticks(), qPrintable(seen.join(' ')));
+        for (const QString& line : mReports->Lines())
+        {
+            qInfo("%s", qPrintable(line.trimmed()));
+        }
+    }
     QML_VERIFY_NO_WARNINGS(*mGuard);
 }
 
@@ -239,20 +257,34 @@ void tst_LinkWindow::silentDevice_metersFallWhileConnectedAndFollowItAgain()
     QVERIFY2(cProgramUnderTest::WaitFor([&] { return MeterCover() < floor / 2; }, TIMEOUT_MS),
              qPrintable(QString::number(MeterCover())));
 
-    // The device stops answering: the meter falls (200 ms, then its decay) while the link still
-    // counts the device as connected (four missed polls, about 4 s, make it "No Reply").
-    device.SetSilent(true);
-    QVERIFY2(cProgramUnderTest::WaitFor([&] { return MeterCover() == floor; }, TIMEOUT_MS),
-             qPrintable(QString::number(MeterCover())));
+    // The device stops answering but for one meter poll in four: between its answers the meter
+    // falls (200 ms without a reply, then its decay) while the link, which gives up at four missed
+    // polls in a row, still counts the device as connected. The device keeps that up by itself until
+    // the window has shown the fall, however late a loaded machine shows it: the link's count never
+    // waits on the test. Every height the cover takes is kept.
+    QList<qreal> covers;
+    const QMetaObject::Connection recording =
+        connect(mCover, &QQuickItem::heightChanged, this, [&] { covers.append(MeterCover()); });
+    const int silentAt = Ticks();
+    device.AnswerOneMeterPollIn(MISSES_FOR_NO_REPLY);
+    const bool fell = cProgramUnderTest::WaitFor([&] { return covers.contains(floor); }, TIMEOUT_MS);
+    disconnect(recording);
+    QVERIFY2(fell, qPrintable(QString("%1 heights, the last %2").arg(covers.size()).arg(MeterCover())));
     QCOMPARE(Serial()->state(), CONNECTION_STATE_CONNECTED);
     QCOMPARE(StatusText(), QString("Status: Connected, V1.2"));
 
-    // Answering again, it is followed again (at the next poll: the unanswered one counts as missed
-    // after about a second).
-    device.SetSilent(false);
+    // Answering every poll again, it is followed again (at its next answer).
+    device.AnswerOneMeterPollIn(1);
     QVERIFY2(cProgramUnderTest::WaitFor([&] { return MeterCover() < floor / 2; }, TIMEOUT_MS),
              qPrintable(QString::number(MeterCover())));
     QCOMPARE(StatusText(), QString("Status: Connected, V1.2"));
+    // The link never left "connected" meanwhile.
+    std::lock_guard<std::mutex> lock(mStatesMutex);
+    for (const sStateTaken& taken : mStates)
+    {
+        QVERIFY2(taken.mTick < silentAt,
+                 qPrintable(QString("state %1 at tick %2").arg(taken.mState).arg(taken.mTick)));
+    }
 }
 
 void tst_LinkWindow::noReply_firstClickDisconnectsAndTheNextConnects()

@@ -84,6 +84,9 @@ Item {
             compare(left.width, half)
             compare(right.width, half)
             compare(right.visible, true)
+            // The row places its blocks when it is next polished, before the frame that shows them:
+            // until then they stand where an earlier layout put them.
+            waitForItemPolished(left.parent, patience)
             verify(right.x >= left.x + left.width, "the right block beside the left one")
 
             mouseClick(gang)

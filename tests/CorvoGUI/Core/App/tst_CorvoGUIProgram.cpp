@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -58,9 +59,19 @@ private slots:
 
 private:
     // Starts the program with a home and temporary folder of its own (so its single-instance key is
-    // its own too) and waits for "System Started".
+    // its own too) and waits for "System Started"; output: what the program wrote until then.
     bool Start(QProcess& program, const QTemporaryDir& folder, QByteArray& output);
+    // All that the program has written so far, standard output and error together. It writes to a
+    // file in its folder, not to a pipe: a pipe that the test does not read while it waits for the
+    // program's answers would, once full, hold the program up at its next report.
+    static QByteArray Output(const QTemporaryDir& folder);
 };
+
+QByteArray tst_CorvoGUIProgram::Output(const QTemporaryDir& folder)
+{
+    QFile file(folder.filePath("output.txt"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 bool tst_CorvoGUIProgram::Start(QProcess& program, const QTemporaryDir& folder, QByteArray& output)
 {
@@ -74,6 +85,7 @@ bool tst_CorvoGUIProgram::Start(QProcess& program, const QTemporaryDir& folder, 
     environment.insert("LSAN_OPTIONS", QStringLiteral(PROGRAM_LSAN_OPTIONS));
     program.setProcessEnvironment(environment);
     program.setProcessChannelMode(QProcess::MergedChannels);
+    program.setStandardOutputFile(folder.filePath("output.txt"));
     program.setWorkingDirectory(folder.path());
     program.start(QStringLiteral(CORVO_PROGRAM), QStringList());
     if (!program.waitForStarted(30000))
@@ -82,11 +94,12 @@ bool tst_CorvoGUIProgram::Start(QProcess& program, const QTemporaryDir& folder, 
     }
     QElapsedTimer timer;
     timer.start();
+    output = Output(folder);
     while (!output.contains("System Started - V1.00") && timer.elapsed() < 60000 &&
            program.state() == QProcess::Running)
     {
-        program.waitForReadyRead(100);
-        output += program.readAll();
+        program.waitForFinished(100);
+        output = Output(folder);
     }
     return output.contains("System Started - V1.00");
 }
@@ -109,7 +122,7 @@ void tst_CorvoGUIProgram::terminationSignal_runsTheWholeShutdown()
 
     QVERIFY(::kill(pid_t(program.processId()), signalNumber) == 0);
     QVERIFY(program.waitForFinished(60000));
-    output += program.readAll();
+    output = Output(folder);
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
 
@@ -164,7 +177,7 @@ void tst_CorvoGUIProgram::frameworkConnection_isServedWhileTheProgramRuns()
     QCOMPARE(bye, QByteArray::fromHex("E00003425945E7"));
     QVERIFY(::kill(pid_t(program.processId()), SIGTERM) == 0);
     QVERIFY(program.waitForFinished(60000));
-    output += program.readAll();
+    output = Output(folder);
     const QString text = QString::fromLocal8Bit(output);
     QVERIFY2(program.exitCode() == 0, qPrintable(text));
     QVERIFY2(text.contains("cApplication destroyed") && !text.contains("ERROR: "), qPrintable(text));
@@ -214,8 +227,8 @@ void tst_CorvoGUIProgram::terminationSignal_endsPromptlyWithAPeerThatDoesNotRead
             asks += V1(0, driver, 77, VERSION);
         }
         stopped.Send(asks);
-        program.waitForReadyRead(5);
-        output += program.readAll();
+        program.waitForFinished(5);
+        output = Output(folder);
     }
     QVERIFY2(output.contains(full), output.right(2000).constData());
 
@@ -227,8 +240,8 @@ void tst_CorvoGUIProgram::terminationSignal_endsPromptlyWithAPeerThatDoesNotRead
     qint64 destroyed = -1;
     while (program.state() == QProcess::Running && timer.elapsed() < ANSWER_WAIT_MS)
     {
-        program.waitForReadyRead(5);
-        output += program.readAll();
+        program.waitForFinished(5);
+        output = Output(folder);
         if (farewell < 0 && (reading.Poll(), reading.Received().endsWith(Bye())))
         {
             farewell = timer.elapsed();
@@ -240,7 +253,7 @@ void tst_CorvoGUIProgram::terminationSignal_endsPromptlyWithAPeerThatDoesNotRead
     }
     QVERIFY(program.state() == QProcess::NotRunning || program.waitForFinished(ANSWER_WAIT_MS));
     const qint64 ended = timer.elapsed();
-    output += program.readAll();
+    output = Output(folder);
     const QString text = QString::fromLocal8Bit(output);
     qInfo("After SIGTERM: the farewell at %lld ms, \"cApplication destroyed\" at %lld ms, the end at %lld ms",
           farewell, destroyed, ended);
@@ -284,8 +297,7 @@ void tst_CorvoGUIProgram::aPeerLinksEveryParameterOfTheProgramTwiceOver()
     const std::vector<cLinkingPeer::sParameter> parameters = cLinkingPeer::Parameters(first);
     cLinkingPeer::sAnswers second;
     QVERIFY(peer.Link(parameters, 0x7001, second, ANSWER_WAIT_MS));
-    program.waitForReadyRead(100);
-    output += program.readAll();
+    output = Output(folder);
 
     QVERIFY(!first.mMade.empty());
     int largest = 0;

@@ -568,8 +568,10 @@ void tst_cApplication::shutdownWhileConnected_stopsTheTickFirstAndClosesThePort(
     QVERIFY(Serve(&device, status.Is(CONNECTION_STATE_CONNECTED)));
     QVERIFY(Serve(&device, [&] { return device.CountFrames(nSerialProtocol::CMD_METERS) > 3; }));
 
-    // Meters are polled on every tick until the program goes down; then nothing more is sent.
+    // Meters are polled on every tick until the program goes down; then nothing more is sent. What
+    // it wrote before it went down is all readable at once: the device takes it before counting.
     program.Stop();
+    device.Service();
     const int polls = device.CountFrames(nSerialProtocol::CMD_METERS);
     Serve(
         &device, [] { return false; }, 100);

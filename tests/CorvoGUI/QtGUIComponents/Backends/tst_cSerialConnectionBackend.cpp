@@ -87,6 +87,8 @@ private slots:
     void connectAndDisconnect_actOnlyWhenTheyChangeSomething();
     void answers_driveStateConnectAndPolling_data();
     void answers_driveStateConnectAndPolling();
+    void answerFromBeforeARequestWasTaken_undoesNothing_data();
+    void answerFromBeforeARequestWasTaken_undoesNothing();
     void polling_restartsOnEverySwitchAndAsksRightAfterARequest_data();
     void polling_restartsOnEverySwitchAndAsksRightAfterARequest();
     void requestsFromTheGuiThread_waitForTheRegistryLock_data();
@@ -243,8 +245,17 @@ void tst_cSerialConnectionBackend::answers_driveStateConnectAndPolling_data()
         << QStringList{"4099:0100", "4099:0003"} << 2 << 0 << QList<int>{3} << 0 << false << false;
     QTest::newRow("status 0 with error 2: the open failed")
         << QStringList{"4099:0002"} << 0 << 0 << QList<int>{2} << 0 << false << false;
-    QTest::newRow("status 0 without an error while connecting")
-        << QStringList{"4099:0000"} << 0 << 0 << QList<int>{} << 0 << false << true;
+    // The link takes a request on its next step: an answer given before that still shows the state
+    // at the request, and undoes nothing that was asked.
+    QStringList idle;
+    for (int answer = 0; answer <= B::REQUEST_POLLS; ++answer)
+    {
+        idle << "4099:0000";
+    }
+    QTest::newRow("status 0 from before the connect was taken, then 1")
+        << QStringList{"4099:0000", "4099:0000", "4099:0100"} << 1 << 0 << QList<int>{} << 1 << true << true;
+    QTest::newRow("status 0 without an error once the link has had the request polls")
+        << idle << 0 << 0 << QList<int>{} << 0 << false << true;
     QTest::newRow("disconnecting is followed until state 0")
         << QStringList{"4099:0200", "disconnect", "4099:0600"} << 2 << 1 << QList<int>{} << 6 << true << true;
     QTest::newRow("disconnected") << QStringList{"4099:0200", "disconnect", "4099:0600", "4099:0000"} << 3
@@ -297,6 +308,61 @@ void tst_cSerialConnectionBackend::answers_driveStateConnectAndPolling()
     cMessagePump::Tick(260);
     QCOMPARE(rig.Requests(B::P_STATUS) > 0, statusPolling);
     QCOMPARE(rig.Requests(B::P_PORT_LIST) > 0, !statusPolling);
+}
+
+void tst_cSerialConnectionBackend::answerFromBeforeARequestWasTaken_undoesNothing_data()
+{
+    // The state the link is in when the user asks, as the driver reports it; the request; the state
+    // that shows the link has taken it.
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<bool>("connect");
+    QTest::addColumn<QString>("taken");
+
+    QTest::newRow("connect while idle") << "0000" << true << "0100";
+    QTest::newRow("disconnect while connected") << "0200" << false << "0000";
+    QTest::newRow("disconnect while the device does not reply") << "0500" << false << "0000";
+}
+
+void tst_cSerialConnectionBackend::answerFromBeforeARequestWasTaken_undoesNothing()
+{
+    QFETCH(QString, before);
+    QFETCH(bool, connect);
+    QFETCH(QString, taken);
+    sPumpedBackend rig;
+    B& backend = *rig.mBackend;
+    if (before != "0000")
+    {
+        backend.connectToNamedUnit("COM3");
+        rig.Answer(B::P_STATUS, QByteArray::fromHex(before.toLatin1()));
+    }
+    QSignalSpy connectChanged(&backend, &B::connectChanged);
+
+    // The request goes to the driver, and the link takes it on its next step: the driver's answers
+    // to the status asked on the ticks before that (a loaded machine holds back two) still show the
+    // earlier state. The button keeps what was asked, and the status is still asked on each tick.
+    if (connect)
+    {
+        backend.connectToNamedUnit("COM3");
+    }
+    else
+    {
+        backend.disconnectFromUnit();
+    }
+    QCOMPARE(connectChanged.count(), 1);
+    for (int answer = 0; answer < 2; ++answer)
+    {
+        const int requests = rig.Requests(B::P_STATUS);
+        cMessagePump::Tick();
+        QCOMPARE(rig.Requests(B::P_STATUS), requests + 1);
+        rig.Answer(B::P_STATUS, QByteArray::fromHex(before.toLatin1()));
+        QCOMPARE(backend.GetConnect(), connect);
+        QCOMPARE(connectChanged.count(), 1);
+    }
+
+    // Once taken, the answers are the link's again.
+    rig.Answer(B::P_STATUS, QByteArray::fromHex(taken.toLatin1()));
+    QCOMPARE(int(backend.state()), QByteArray::fromHex(taken.toLatin1()).at(0) + 0);
+    QCOMPARE(backend.GetConnect(), connect);
 }
 
 void tst_cSerialConnectionBackend::polling_restartsOnEverySwitchAndAsksRightAfterARequest_data()
