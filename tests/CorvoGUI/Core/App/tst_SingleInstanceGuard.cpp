@@ -27,6 +27,21 @@ ino_t Inode(const QString& path)
     return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : 0;
 }
 
+// A process that creates a segment of the key and ends without detaching (as a crash does), which
+// leaves the segment behind; false when it could not create it.
+bool LeaveSegmentBehind(const QString& key)
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+    {
+        QSharedMemory left(key);
+        ::_exit(left.create(1) ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
+
 // Removes a segment by its id as it goes (an id that was removed already names none).
 struct sSegmentRemoval
 {
@@ -73,18 +88,7 @@ void tst_SingleInstanceGuard::guard_admitsOneHolderOfAKeyAtATime()
 void tst_SingleInstanceGuard::guard_startsOverASegmentLeftByAnEndedProcess()
 {
     const QString key = TestKey("stale");
-    const pid_t child = ::fork();
-    QVERIFY(child >= 0);
-    if (child == 0)
-    {
-        // An instance that ends without detaching (as a crash does) leaves its segment behind.
-        QSharedMemory left(key);
-        ::_exit(left.create(1) ? 0 : 1);
-    }
-    int status = 0;
-    QCOMPARE(::waitpid(child, &status, 0), child);
-    QVERIFY(WIFEXITED(status));
-    QCOMPARE(WEXITSTATUS(status), 0);
+    QVERIFY(LeaveSegmentBehind(key));
 
     QSharedMemory probe(key);
     QVERIFY(!probe.create(1));
@@ -104,17 +108,7 @@ void tst_SingleInstanceGuard::guard_startsOverASegmentWhoseKeyFileWasRemoved()
     // found only once that key file is made, by the create.
     const QString key = TestKey("removed");
     const QString keyFile = QSharedMemory(key).nativeKey();
-    const pid_t child = ::fork();
-    QVERIFY(child >= 0);
-    if (child == 0)
-    {
-        QSharedMemory left(key);
-        ::_exit(left.create(1) ? 0 : 1);
-    }
-    int status = 0;
-    QCOMPARE(::waitpid(child, &status, 0), child);
-    QVERIFY(WIFEXITED(status));
-    QCOMPARE(WEXITSTATUS(status), 0);
+    QVERIFY(LeaveSegmentBehind(key));
     const ino_t inode = Inode(keyFile);
     // The left segment goes with the test, whatever becomes of it.
     const sSegmentRemoval left{::shmget(::ftok(QFile::encodeName(keyFile).constData(), 'Q'), 0, 0)};
