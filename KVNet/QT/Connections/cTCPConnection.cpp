@@ -26,7 +26,7 @@ cTCPConnection::cTCPConnection(QTcpSocket* socket, UWORD connectionId, ULONG con
                         int(mConnectionId), std::strerror(errno));
     }
     connect(mSocket, &QTcpSocket::readyRead, this, &cTCPConnection::Receive);
-    connect(mSocket, &QTcpSocket::disconnected, this, &cTCPConnection::PeerClosed);
+    connect(mSocket, &QTcpSocket::disconnected, this, &cTCPConnection::EndOfSocket);
     connect(mSocket, &QAbstractSocket::errorOccurred, this, &cTCPConnection::SocketFailed,
             Qt::DirectConnection);
     connect(mSocket, &QTcpSocket::bytesWritten, this,
@@ -176,11 +176,6 @@ qint64 cTCPConnection::ReadChunk(UBYTE* chunk)
         return 0;
     }
     return mSocket->read(reinterpret_cast<char*>(chunk), READ_CHUNK);
-}
-
-void cTCPConnection::PeerClosed()
-{
-    EndOfSocket();
 }
 
 void cTCPConnection::SocketFailed(QAbstractSocket::SocketError error)

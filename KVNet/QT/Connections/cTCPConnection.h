@@ -96,15 +96,13 @@ protected:
     void ResumeReading() override { Receive(); }
 
 private slots:
-    // The socket's end (disconnected): what is left is fed, then TCPConnectionDisconnected.
-    void PeerClosed();
+    // The socket's end (disconnected, or an error that ends it), once: takes what the socket's read
+    // buffer holds, stops queueing and writing, and has the rest fed, then TCPConnectionDisconnected.
+    void EndOfSocket();
     // Connected directly, so that it runs before Qt closes the socket after a failed write.
     void SocketFailed(QAbstractSocket::SocketError error);
 
 private:
-    // Once: takes what the socket's read buffer holds, stops queueing and writing, and has the
-    // rest fed.
-    void EndOfSocket();
     // The next received bytes: the socket's until it ends, then its remainder.
     qint64 ReadChunk(UBYTE* chunk);
     void AnnounceEnd();

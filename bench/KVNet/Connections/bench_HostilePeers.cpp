@@ -623,10 +623,7 @@ sFigures Leave(const QString& path, int tries)
         sPeer finder;
         if (!program.Started() || !finder.Connect())
         {
-            for (int i = 0; i < 5; ++i)
-            {
-                figures.mValues.push_back("did not start");
-            }
+            figures.mValues.insert(figures.mValues.end(), 5, "did not start");
             continue;
         }
         const quint16 strip = finder.Find(STRIP);
@@ -829,10 +826,7 @@ sFigures Unread(const QString& path, int tries)
         sPeer finder;
         if (!program.Started() || !finder.Connect())
         {
-            for (int i = 0; i < 4; ++i)
-            {
-                figures.mValues.push_back("did not start");
-            }
+            figures.mValues.insert(figures.mValues.end(), 4, "did not start");
             continue;
         }
         const quint16 strip = finder.Find(STRIP);

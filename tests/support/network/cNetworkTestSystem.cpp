@@ -84,6 +84,22 @@ void cNetworkTestSystem::Spin(int milliseconds)
     WaitFor([] { return false; }, milliseconds);
 }
 
+bool cNetworkTestSystem::WaitWithoutDelivering(const std::function<bool()>& done, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done())
+    {
+        if (timer.elapsed() > timeoutMs)
+        {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
 void cNetworkTestSystem::StopLostCommsTimers()
 {
     cLostCommsReceiverWorker* receiver = Network()->GetLostCommsReceiver()->Worker();

@@ -27,6 +27,8 @@ public:
     static bool WaitFor(const std::function<bool()>& done, int timeoutMs = 5000);
     // Processes events and delivers messages for a while.
     static void Spin(int milliseconds);
+    // Like WaitFor, but the router's messages stay buffered: only the main thread's events run.
+    static bool WaitWithoutDelivering(const std::function<bool()>& done, int timeoutMs = 5000);
 
     // Stops the lost-comms threads' own timers, so that a test drives them.
     void StopLostCommsTimers();

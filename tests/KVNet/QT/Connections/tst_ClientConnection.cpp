@@ -54,6 +54,17 @@ sBlackHole MakeBlackHole()
     return hole;
 }
 
+// Waits until the listener has accepted the connection of the network under test, as peer.
+bool Accept(cRawSocket& listener, cRawSocket& peer)
+{
+    return Wait(
+        [&]
+        {
+            peer = listener.Accept();
+            return peer.IsValid();
+        });
+}
+
 } // namespace
 
 // The program as the client: it connects to a peer written here, listening on port 51321.
@@ -83,12 +94,7 @@ void tst_ClientConnection::connectsSaysHelloAndSendsHeartbeats()
     QCOMPARE(system.Network()->GetConnectionHostName(1), std::string(LOCALHOST));
     QCOMPARE(system.Network()->GetConnectionDisplayName(1), std::string(LOCALHOST));
     cRawSocket peer;
-    QVERIFY(Wait(
-        [&]
-        {
-            peer = listener.Accept();
-            return peer.IsValid();
-        }));
+    QVERIFY(Accept(listener, peer));
 
     // HELLO with the client's UDP port.
     QByteArray hello;
@@ -252,12 +258,7 @@ void tst_ClientConnection::peerClosingEndsTheConnection()
     cRawSocket listener = cRawSocket::TcpListen(LOCALHOST, FRAMEWORK_PORT);
     QCOMPARE(NetworkConnectToHost(LOCALHOST), UWORD(1));
     cRawSocket peer;
-    QVERIFY(Wait(
-        [&]
-        {
-            peer = listener.Accept();
-            return peer.IsValid();
-        }));
+    QVERIFY(Accept(listener, peer));
     peer.Close();
     QVERIFY(Wait([&] { return disconnected.count() == 1; }));
     QCOMPARE(disconnected.at(0).at(0).value<UWORD>(), UWORD(1));
@@ -281,12 +282,7 @@ void tst_ClientConnection::changesOfAPeerThatLeftAreCarriedOutBeforeTheEnd()
     cRawSocket listener = cRawSocket::TcpListen(LOCALHOST, FRAMEWORK_PORT);
     QCOMPARE(NetworkConnectToHost(LOCALHOST), UWORD(1));
     cRawSocket peer;
-    QVERIFY(Wait(
-        [&]
-        {
-            peer = listener.Accept();
-            return peer.IsValid();
-        }));
+    QVERIFY(Accept(listener, peer));
 
     // Many more changes than the router takes from one connection at a time, sent while nothing
     // is delivered; then the peer leaves (its HELLO unread, so that a close resets as well).
@@ -297,17 +293,7 @@ void tst_ClientConnection::changesOfAPeerThatLeftAreCarriedOutBeforeTheEnd()
         sent += V1(0, object.GetHandle(), 55, PARAMETER_BASE, Word(UWORD(value)));
     }
     // Only the main thread's events run: the router delivers nothing.
-    auto hold = [](const std::function<bool()>& done, int timeoutMs)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (!done() && timer.elapsed() < timeoutMs)
-        {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            QThread::msleep(2);
-        }
-        return done();
-    };
+    const auto hold = &cNetworkTestSystem::WaitWithoutDelivering;
     QVERIFY(peer.Send(sent));
     QVERIFY(hold([&] { return peer.Unacknowledged() == 0; }, 10000));
     if (reset)

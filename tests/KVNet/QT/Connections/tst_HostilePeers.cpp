@@ -36,18 +36,21 @@ bool Wait(const std::function<bool()>& done, int timeoutMs = 5000)
 // Like Wait, but the router's messages stay buffered: only the main thread's events run.
 bool WaitWithoutDelivering(const std::function<bool()>& done, int timeoutMs = 5000)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done())
+    return cNetworkTestSystem::WaitWithoutDelivering(done, timeoutMs);
+}
+
+// The two-byte values of the messages of that method the object received, in order.
+std::vector<UWORD> WordsReceived(const cRecordingNetObject& object, UWORD method)
+{
+    std::vector<UWORD> values;
+    for (const cRecordingNetObject::sReceived& received : object.Received())
     {
-        if (timer.elapsed() > timeoutMs)
+        if (received.mMethod == method && received.mPayload.size() == 2)
         {
-            return false;
+            values.push_back(UWORD((quint8(received.mPayload[0]) << 8) | quint8(received.mPayload[1])));
         }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(2);
     }
-    return true;
+    return values;
 }
 
 // A unit that connects and, unless told otherwise, completes the hello exchange.
@@ -293,14 +296,7 @@ void tst_HostilePeers::changesOfAPeerThatLeftAreCarriedOutInOrder()
 
     QVERIFY(Wait([&] { return system.Network()->GetNumberOfConnections() == 0; }));
     cNetworkTestSystem::Spin(100);
-    std::vector<UWORD> values;
-    for (const cRecordingNetObject::sReceived& received : object.Received())
-    {
-        if (received.mMethod == PARAMETER_BASE && received.mPayload.size() == 2)
-        {
-            values.push_back(UWORD((quint8(received.mPayload[0]) << 8) | quint8(received.mPayload[1])));
-        }
-    }
+    const std::vector<UWORD> values = WordsReceived(object, PARAMETER_BASE);
     QCOMPARE(int(values.size()), changes);
     for (int i = 0; i < changes; ++i)
     {
@@ -414,14 +410,7 @@ void tst_HostilePeers::changesBeyondTheReadBufferAreCarriedOutWhenAnswersAreRefu
         QVERIFY2(timer.elapsed() < 120000, qPrintable(QString::number(object.Count(PARAMETER_BASE))));
         turn();
     }
-    std::vector<UWORD> values;
-    for (const cRecordingNetObject::sReceived& received : object.Received())
-    {
-        if (received.mMethod == PARAMETER_BASE && received.mPayload.size() == 2)
-        {
-            values.push_back(UWORD((quint8(received.mPayload[0]) << 8) | quint8(received.mPayload[1])));
-        }
-    }
+    const std::vector<UWORD> values = WordsReceived(object, PARAMETER_BASE);
     QCOMPARE(int(values.size()), CHANGES);
     for (int i = 0; i < CHANGES; ++i)
     {
