@@ -286,6 +286,8 @@ void cControlStripUnit::OnGain(cKVNetMessage& message)
     {
         mDriver->SetGain(gain);
     }
+    // Linked objects get the gain as it was stored: codes 0 and 1 are both minus infinity, 0.
+    message.SetUWORD(ConvertGainToUWORD(gain), 0);
     PublishParameter(message, sizeof(UWORD));
 }
 

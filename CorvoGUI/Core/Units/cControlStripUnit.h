@@ -22,7 +22,8 @@ class cSaveObjectRegistry;
 //   4098 gain      UWORD gain code (ConvertGainToUWORD of the gain in 1/256 dB)
 //   4099 unused    accepted and ignored; its sync-up answer is UWORD 0
 // A parameter message shorter than its value is reported and dropped; a byte other than 0 or 1 is
-// reported and taken as 1. A value equal to the stored one is neither published nor sent.
+// reported and taken as 1. A value equal to the stored one is neither published nor sent; another is
+// published as it was stored (a flag as 0 or 1, gain code 1 as 0).
 //
 // Fields and their domains (nFieldDomains): mute and polarity FLAG, gain GAIN. From the device a
 // flag is on for anything but 0, as the device means it (no report), and a gain below minus infinity

@@ -487,6 +487,8 @@ void cParametricEQUnit::OnBandMessage(cKVNetMessage& message, UBYTE band, int fi
         const SWORD gain = ConvertUWORDToGain(message.GetUWORD(0));
         changed = gain != settings.mGain;
         SetGain(band, gain);
+        // Linked objects get the gain as it was stored: codes 0 and 1 are both minus infinity, 0.
+        message.SetUWORD(ConvertGainToUWORD(gain), 0);
         break;
     }
     default:

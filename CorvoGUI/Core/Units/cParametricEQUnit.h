@@ -36,8 +36,8 @@ struct sParametricEQBand
 // (messages ignored; the sync-up answers lower 10699, upper 56622, 0), 4100+5b frequency code,
 // 4101+5b width code, 4102+5b gain (UWORD gain code), 4103+5b band bypass (UBYTE bool; the band
 // has no bypass switch, so a bypass is reported and refused and only "active" is taken). Every
-// accepted message is published, also when it changes nothing; only a change redesigns and
-// sends. Recall and sync publish what they changed.
+// accepted message is published as it was stored (a flag as 0 or 1, gain code 1 as 0), also when it
+// changes nothing; only a change redesigns and sends. Recall and sync publish what they changed.
 //
 // Fields and their domains (nFieldDomains): unit bypass FLAG; per band gain GAIN, type BAND_TYPE,
 // band bypass FLAG; frequency and width codes and the option byte take every value. A band

@@ -20,7 +20,9 @@ using P = cParametricEQUnit;
 enum eUnit
 {
     INPUT_STRIP,
+    HIGH_RIGHT_STRIP,
     LOW_LEFT_EQ,
+    HIGH_RIGHT_EQ,
     LOW_DELAY,
     LOW_HPF,
 };
@@ -37,8 +39,12 @@ cNetObject* Unit(const sWholeModel& model, int unit)
     {
     case INPUT_STRIP:
         return model.mFader.GetUnit(0);
+    case HIGH_RIGHT_STRIP:
+        return model.mFader.GetUnit(7);
     case LOW_LEFT_EQ:
         return model.mLow.GetLeftEQDriver()->GetUnit();
+    case HIGH_RIGHT_EQ:
+        return model.mHigh.GetRightEQDriver()->GetUnit();
     case LOW_DELAY:
         return model.mLow.GetDelayDriver()->GetUnit();
     default:
@@ -46,10 +52,20 @@ cNetObject* Unit(const sWholeModel& model, int unit)
     }
 }
 
+void AddToldColumns()
+{
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<int>("method");
+    QTest::addColumn<QByteArray>("before"); // set first, before the peers link (empty: nothing)
+    QTest::addColumn<QByteArray>("sent");
+    QTest::addColumn<QByteArray>("told");
+}
+
 } // namespace
 
 // What the units tell their linked peers of a value a peer set: the value as the unit stored it,
-// at the parameter's width, whatever the setting peer appended, and nothing back to that peer.
+// at the parameter's width, whatever the setting peer appended or however the unit mapped it, and
+// nothing back to that peer.
 class tst_LinkedPeerValues : public QObject
 {
     Q_OBJECT
@@ -57,16 +73,18 @@ class tst_LinkedPeerValues : public QObject
 private slots:
     void overLongSet_linkedPeersAreToldTheStoredValue_data();
     void overLongSet_linkedPeersAreToldTheStoredValue();
+    void mappedSet_linkedPeersAreToldTheStoredValue_data();
+    void mappedSet_linkedPeersAreToldTheStoredValue();
+
+private:
+    // Sets the row's value from a linked setter and compares what another linked peer is told, and
+    // what a peer linking afterwards is answered, with the row's told.
+    void SetAndCompareTold();
 };
 
 void tst_LinkedPeerValues::overLongSet_linkedPeersAreToldTheStoredValue_data()
 {
-    QTest::addColumn<int>("unit");
-    QTest::addColumn<int>("method");
-    QTest::addColumn<QByteArray>("before"); // set first, before the peers link (empty: nothing)
-    QTest::addColumn<QByteArray>("sent");
-    QTest::addColumn<QByteArray>("told");
-
+    AddToldColumns();
     const QByteArray none;
     QTest::newRow("strip mute, 300 bytes") << int(INPUT_STRIP) << int(cControlStripUnit::P_MUTE) << none
                                            << WithTail(UBYTEPayload(1), 299) << UBYTEPayload(1);
@@ -96,6 +114,46 @@ void tst_LinkedPeerValues::overLongSet_linkedPeersAreToldTheStoredValue_data()
 
 void tst_LinkedPeerValues::overLongSet_linkedPeersAreToldTheStoredValue()
 {
+    SetAndCompareTold();
+}
+
+void tst_LinkedPeerValues::mappedSet_linkedPeersAreToldTheStoredValue_data()
+{
+    AddToldColumns();
+    // Gain codes 0 and 1 are both minus infinity, stored and read back as 0000.
+    const QByteArray none;
+    const QByteArray minusInfinity = UWORDPayload(0x0000);
+    const QByteArray code1 = UWORDPayload(0x0001);
+    const QByteArray zeroDb = UWORDPayload(0x8000);
+    const int stripGain = cControlStripUnit::P_GAIN;
+    QTest::newRow("input strip gain 0001 after 0 dB")
+        << int(INPUT_STRIP) << stripGain << zeroDb << code1 << minusInfinity;
+    QTest::newRow("output strip gain 0001 after 0 dB")
+        << int(HIGH_RIGHT_STRIP) << stripGain << zeroDb << code1 << minusInfinity;
+    QTest::newRow("strip gain 0001, 3 bytes")
+        << int(INPUT_STRIP) << stripGain << zeroDb << WithTail(code1, 1) << minusInfinity;
+    QTest::newRow("strip gain 0000 after 0 dB")
+        << int(INPUT_STRIP) << stripGain << zeroDb << minusInfinity << minusInfinity;
+    QTest::newRow("strip gain 0002, the lowest finite")
+        << int(INPUT_STRIP) << stripGain << zeroDb << UWORDPayload(0x0002) << UWORDPayload(0x0002);
+    QTest::newRow("eq first band gain 0001")
+        << int(LOW_LEFT_EQ) << int(P::GainParameter(0)) << none << code1 << minusInfinity;
+    QTest::newRow("eq band gain 0001 at minus infinity already")
+        << int(LOW_LEFT_EQ) << int(P::GainParameter(1)) << minusInfinity << code1 << minusInfinity;
+    QTest::newRow("right eq last band gain 0001, 300 bytes")
+        << int(HIGH_RIGHT_EQ) << int(P::GainParameter(5)) << none << WithTail(code1, 298) << minusInfinity;
+    QTest::newRow("eq band gain 0002, the lowest finite")
+        << int(LOW_LEFT_EQ) << int(P::GainParameter(1)) << none << UWORDPayload(0x0002)
+        << UWORDPayload(0x0002);
+}
+
+void tst_LinkedPeerValues::mappedSet_linkedPeersAreToldTheStoredValue()
+{
+    SetAndCompareTold();
+}
+
+void tst_LinkedPeerValues::SetAndCompareTold()
+{
     QFETCH(int, unit);
     QFETCH(int, method);
     QFETCH(QByteArray, before);
@@ -121,6 +179,12 @@ void tst_LinkedPeerValues::overLongSet_linkedPeersAreToldTheStoredValue()
 
     QCOMPARE(Payloads(linked, UWORD(method)), QList<QByteArray>{told});
     QVERIFY(Payloads(setter, UWORD(method)).isEmpty());
+    // What was told is what is stored: a peer that links now is answered the same.
+    cRecordingNetObject late("Late", 8);
+    target.UpdateNewObject(KV_NET_LOCAL_CONNECTION, late.GetHandle(), KV_NET_DATA_SCALE(method),
+                           KV_NET_DATA_SCALE(method));
+    cMessagePump::Pump();
+    QCOMPARE(Payloads(late, UWORD(method)), QList<QByteArray>{told});
 }
 
 QTEST_GUILESS_MAIN(tst_LinkedPeerValues)
