@@ -84,6 +84,8 @@ void cContinuousController::OnValue(cKVNetMessage& message)
     {
         mDriver->SetValue(message.GetUWORD(0));
         mValue = mDriver->ReadControllerValue();
+        // Linked objects get the value as the driver took it, not as it came.
+        message.SetUWORD(mValue, 0);
     }
     SendToInformList(message, sizeof(UWORD));
 }
@@ -102,8 +104,10 @@ void cContinuousController::OnRange(cKVNetMessage& message)
     {
         KV_REPORT_ERROR("ControllerRangeUpper = %d, is lower than ControllerRangeLower = %d", int(upper),
                         int(lower));
+        // Refused: nothing stored, so nothing to tell.
+        return;
     }
-    else if (mDriver != nullptr)
+    if (mDriver != nullptr)
     {
         mDriver->SetRange(lower, upper, levelType);
         UWORD value = hasValue ? message.GetUWORD(5) : mValue;
@@ -117,6 +121,16 @@ void cContinuousController::OnRange(cKVNetMessage& message)
         }
         mDriver->SetValue(value);
         mValue = mDriver->ReadControllerValue();
+        // Linked objects get the range and the value as stored: LevelType as 0 or 0xFF, the value
+        // clamped into the range and read back.
+        const sControllerRange range = mDriver->GetRange();
+        message.SetUWORD(range.mLower, 0);
+        message.SetUWORD(range.mUpper, 2);
+        message.SetUBYTE(range.mLevelType ? 0xFF : 0, 4);
+        if (hasValue)
+        {
+            message.SetUWORD(mValue, 5);
+        }
     }
     // The range, with the value when one came.
     SendToInformList(message, hasValue ? RANGE_WITH_VALUE_LENGTH : RANGE_LENGTH);
@@ -130,7 +144,10 @@ void cContinuousController::OnExternalControl(cKVNetMessage& message)
     }
     if (mDriver != nullptr)
     {
-        mDriver->SetExternalControl(message.GetUBYTE(0) != 0 ? 1 : 0);
+        const UBYTE flag = message.GetUBYTE(0) != 0 ? 1 : 0;
+        mDriver->SetExternalControl(flag);
+        // Linked objects get the flag as stored.
+        message.SetUBYTE(flag, 0);
     }
     SendToInformList(message, sizeof(UBYTE));
 }

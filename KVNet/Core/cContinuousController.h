@@ -15,12 +15,14 @@ class cContinuousControllerDriver;
 // flag that arrives from a link is pushed into the driver and forwarded to the parameter's
 // other links, never back to its sender, cut to the parameter's payload (a range to 5 bytes, or
 // 7 when it carried a value); the value is then read back from the driver so that the next
-// tick does not echo it.
+// tick does not echo it. What is forwarded is what the driver then holds: the value read back,
+// the driver's range with LevelType as 0xFF or 0 and the value clamped into it and read back,
+// the flag as 0 or 1. Without a driver a message is forwarded as it came.
 //
 // Reports: a message too short for its parameter (dropped, not forwarded); a write to 4097
 // ("M_CONTINUOUS_CONTROLLER_TOUCHED - is read only"); a range whose upper is below its lower
-// ("ControllerRangeUpper = %d, is lower than ControllerRangeLower = %d": nothing changes, the
-// message is still forwarded).
+// ("ControllerRangeUpper = %d, is lower than ControllerRangeLower = %d": nothing changes and
+// nothing is forwarded).
 //
 // Threads: made and destroyed by its driver (under the registry lock); ActionTick,
 // EntrypointMessage and UpdateNewObject run on the syscall thread; the two Post operations

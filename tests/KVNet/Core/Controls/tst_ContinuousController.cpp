@@ -226,7 +226,8 @@ void tst_ContinuousController::linkValue_reachesDriverAndOtherLinksNotSender_dat
     QTest::newRow("from A to B only") << "A" << false << 300 << 300 << false << true;
     QTest::newRow("from B to A only") << "B" << false << 300 << 300 << true << false;
     QTest::newRow("from an unlinked object to both") << "C" << false << 300 << 300 << true << true;
-    QTest::newRow("a clamping driver: forwarded as received") << "A" << true << 5000 << 1000 << false << true;
+    QTest::newRow("a clamping driver: forwarded as it took it")
+        << "A" << true << 5000 << 1000 << false << true;
 }
 
 void tst_ContinuousController::linkValue_reachesDriverAndOtherLinksNotSender()
@@ -251,8 +252,8 @@ void tst_ContinuousController::linkValue_reachesDriverAndOtherLinksNotSender()
 
     QCOMPARE(driver.SetValues(), QList<int>{value});
     QCOMPARE(int(driver.mValue), driverValue);
-    QCOMPARE(Payloads(*mA, M_VALUE), toA ? Words({value}) : QList<QByteArray>());
-    QCOMPARE(Payloads(*mB, M_VALUE), toB ? Words({value}) : QList<QByteArray>());
+    QCOMPARE(Payloads(*mA, M_VALUE), toA ? Words({driverValue}) : QList<QByteArray>());
+    QCOMPARE(Payloads(*mB, M_VALUE), toB ? Words({driverValue}) : QList<QByteArray>());
 
     // The value read back from the driver is not sent again.
     cMessagePump::Tick(2);
@@ -344,9 +345,9 @@ void tst_ContinuousController::rangeMessage_data()
         << Bytes({0, 10, 0, 20, 0, 0}) << 15 << "" << true << 10 << 20 << false << QList<int>{15};
     QTest::newRow("level type") << Bytes({0, 1, 0x03, 0xE8, 0xFF}) << 0 << "" << true << 1 << 1000 << true
                                 << QList<int>{1};
-    QTest::newRow("upper below lower: reported, forwarded, unchanged")
+    QTest::newRow("upper below lower: reported, unchanged, not forwarded")
         << Bytes({0, 20, 0, 10, 0}) << 25
-        << "ControllerRangeUpper = 10, is lower than ControllerRangeLower = 20" << true << 0 << 1000 << false
+        << "ControllerRangeUpper = 10, is lower than ControllerRangeLower = 20" << false << 0 << 1000 << false
         << QList<int>();
     QTest::newRow("short range dropped") << Bytes({0, 10, 0, 20}) << 25 << "Short message for method 0x1002"
                                          << false << 0 << 1000 << false << QList<int>();
@@ -377,8 +378,12 @@ void tst_ContinuousController::rangeMessage()
     QCOMPARE(int(driver.GetUpper()), upper);
     QCOMPARE(driver.IsLevelType(), levelType);
     QCOMPARE(driver.SetValues(), setValues);
-    // The range goes on as 5 bytes, or 7 with the value when one came.
-    const QByteArray told = payload.left(payload.size() >= 7 ? 7 : 5);
+    // The range goes on as stored, as 5 bytes, or 7 with the stored value when one came.
+    QByteArray told = Word(lower) + Word(upper) + Bytes({levelType ? 0xFF : 0});
+    if (payload.size() >= 7)
+    {
+        told += Word(driver.mValue);
+    }
     QCOMPARE(Payloads(*mB, M_RANGE), forwarded ? QList<QByteArray>{told} : QList<QByteArray>());
     QCOMPARE(mA->Count(M_RANGE), 0);
     if (report.isEmpty())
