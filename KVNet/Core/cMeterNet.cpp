@@ -67,6 +67,7 @@ void cMeterNet::EntrypointMessage(cKVNetMessage& message)
         {
             mDriver->SetAttackStep(mAttackStep);
         }
+        message.SetUWORD(ConvertGainToUWORD(mAttackStep), 0);
         break;
     case M_DECAY_STEP:
         mDecayStep = ConvertUWORDToGain(message.GetUWORD(0));
@@ -74,12 +75,14 @@ void cMeterNet::EntrypointMessage(cKVNetMessage& message)
         {
             mDriver->SetDecayStep(mDecayStep);
         }
+        message.SetUWORD(ConvertGainToUWORD(mDecayStep), 0);
         break;
     case M_HOLD_COUNT:
         mHoldCount = message.GetUBYTE(0);
         break;
     case M_PEAK_HOLD:
         mPeakHold = UBYTEToBool(message.GetUBYTE(0));
+        message.SetUBYTE(ConvertBoolToUBYTE(mPeakHold), 0);
         break;
     case M_PEAK_HOLD_DISPLAY:
     {
@@ -93,6 +96,8 @@ void cMeterNet::EntrypointMessage(cKVNetMessage& message)
     default:
         break;
     }
+    // The steps and peak hold were written back above as stored (a step's gain code 1 as 0, peak
+    // hold as 0 or 1); the other parameters are stored as they came or not at all.
     SendToInformList(message, PAYLOAD_LENGTHS[message.mMethod - M_LEVEL]);
 }
 

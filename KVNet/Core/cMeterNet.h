@@ -15,7 +15,8 @@ class cMeterDisplayDriverBase;
 //   4101 UBYTE 0 or 1: peak hold on or off
 //   4102 UBYTE 0 or 1: the peak-hold display switch, passed to the driver
 // Every one of them is forwarded to the other links after it is handled, cut to its
-// parameter's payload; a message shorter than that is reported and dropped.
+// parameter's payload, the steps and peak hold as they were stored (a step's gain code 1, minus
+// infinity, as 0; peak hold as 0 or 1); a message shorter than that is reported and dropped.
 //
 // Ballistics of a level n: a meter at or above n falls by the decay step, not below n; a meter
 // below n rises by the attack step, not above n (steps of -32767 and 32767 jump). With peak

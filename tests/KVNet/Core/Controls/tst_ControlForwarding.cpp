@@ -168,6 +168,14 @@ void tst_ControlForwarding::valueStoredOtherwise_reachesOtherLinksAsStored_data(
         << int(CONTROLLER) << p + 3 << Bytes({5}) << Bytes({1}) << none << "";
     QTest::newRow("external control byte 0xFF, 2 bytes")
         << int(CLAMPING_CONTROLLER) << p + 3 << WithTail(Bytes({0xFF}), 1) << Bytes({1}) << none << "";
+    QTest::newRow("meter attack step code 1")
+        << int(METER) << p + 2 << Word(0x0001) << Word(0x0000) << none << "";
+    QTest::newRow("meter decay step code 1, 3 bytes")
+        << int(METER) << p + 3 << WithTail(Word(0x0001), 1) << Word(0x0000) << none << "";
+    QTest::newRow("meter decay step code 2, the lowest finite")
+        << int(METER) << p + 3 << Word(0x0002) << Word(0x0002) << none << "";
+    QTest::newRow("meter peak hold byte 5") << int(METER) << p + 5 << Bytes({5}) << Bytes({1}) << none
+                                            << "Bad conversion to boolean for UBYTE with value 0x5";
 }
 
 void tst_ControlForwarding::valueStoredOtherwise_reachesOtherLinksAsStored()

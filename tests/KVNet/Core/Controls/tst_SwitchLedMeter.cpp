@@ -489,7 +489,13 @@ void tst_SwitchLedMeter::meterSettings()
 
     QCOMPARE(MeterState(meter, driver), state);
     QCOMPARE(mA->Count(UWORD(method)), 0);
-    QCOMPARE(Payloads(*mB, UWORD(method)), report.startsWith("Short") ? QList<QByteArray>() : QList{payload});
+    // Peak hold is told as stored, 0 or 1; the other settings as they came.
+    QByteArray told = payload;
+    if (method == cMeterNet::M_PEAK_HOLD)
+    {
+        told = Bytes({meter.IsPeakHold() ? 1 : 0});
+    }
+    QCOMPARE(Payloads(*mB, UWORD(method)), report.startsWith("Short") ? QList<QByteArray>() : QList{told});
     if (report.isEmpty())
     {
         QVERIFY(mCapture->Lines().isEmpty());
