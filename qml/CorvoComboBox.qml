@@ -7,6 +7,8 @@ import QtQuick.Window 2.12
 // from the model) sets currentIndex and emits activatedBySource. In the open popup the keys move a
 // highlight from the current entry (Up and Down by a row, Left and Right by an entry), Enter and
 // Return choose the highlighted entry, and Escape closes the popup choosing nothing.
+// Tab and Shift+Tab stop at the box, which then shows a frame; there Space, Enter, Return and
+// Alt+Down open the popup, and once it closes the box has the focus again.
 Item {
     id: combo
 
@@ -22,12 +24,41 @@ Item {
     readonly property string currentText: currentIndex >= 0 && currentIndex < count ? String(model[currentIndex])
                                                                                      : noSelectionText
     readonly property bool popupOpen: popup.opened
+    // The frame of a focused box shows (also while the popup it opened is open).
+    readonly property bool focusShown: activeFocus || popup.refocusBox
+
+    // Where the box's top-left corner falls in the window: the sum of its own and its ancestors'
+    // places, so that the binding follows every move of the layout.
+    readonly property point windowPosition: {
+        var x = 0
+        var y = 0
+        for (var item = combo; item !== null; item = item.parent) {
+            x += item.x
+            y += item.y
+        }
+        return Qt.point(x, y)
+    }
+    readonly property real pixelRatio: Screen.devicePixelRatio > 0 ? Screen.devicePixelRatio : 1
 
     signal activated()
     signal activatedBySource()
 
     implicitWidth: 120
     implicitHeight: 32
+    activeFocusOnTab: true
+
+    Keys.onPressed: {
+        if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter
+                || (event.key === Qt.Key_Down && (event.modifiers & Qt.AltModifier))) {
+            event.accepted = true
+            openPopup()
+        }
+    }
+
+    // A window coordinate on the nearest edge between the screen's pixels.
+    function onPixelEdge(coordinate) {
+        return Math.round(coordinate * pixelRatio) / pixelRatio
+    }
 
     function integerModel(n) {
         var list = []
@@ -84,16 +115,40 @@ Item {
         popup.x = Math.max(0, Math.min(below.x, window.width - popupWidth))
         popup.y = Math.max(0, Math.min(below.y, window.height - popupHeight))
         popup.highlightedIndex = Math.max(0, Math.min(count - 1, currentIndex))
+        popup.refocusBox = activeFocus
         popup.open()
     }
 
-    CorvoButton {
-        id: box
-        anchors.fill: parent
-        text: combo.currentText
-        showPopupIndicator: true
-        elideText: true
-        onClicked: combo.openPopup()
+    // The box on the screen's pixels, however its place in the layout falls between them, so that its
+    // outline and focus frame are drawn crisp.
+    Item {
+        id: face
+        x: combo.onPixelEdge(combo.windowPosition.x) - combo.windowPosition.x
+        y: combo.onPixelEdge(combo.windowPosition.y) - combo.windowPosition.y
+        width: combo.onPixelEdge(combo.windowPosition.x + combo.width) - combo.onPixelEdge(combo.windowPosition.x)
+        height: combo.onPixelEdge(combo.windowPosition.y + combo.height) - combo.onPixelEdge(combo.windowPosition.y)
+
+        CorvoButton {
+            id: box
+            objectName: "comboButton"
+            anchors.fill: parent
+            text: combo.currentText
+            showPopupIndicator: true
+            elideText: true
+            onClicked: combo.openPopup()
+        }
+
+        // On the box's outline, in the colour and width of the value boxes' frames (a stroke of 2.5 on
+        // a box 75 wide at scale 1), to whole pixels.
+        Rectangle {
+            objectName: "focusFrame"
+            anchors.fill: parent
+            visible: combo.focusShown
+            color: "transparent"
+            radius: box.radius
+            border.color: Styles.colorHighlight2
+            border.width: Math.max(1, Math.round(2.5 * combo.globalScale * combo.pixelRatio)) / combo.pixelRatio
+        }
     }
 
     Connections {
@@ -120,6 +175,16 @@ Item {
         property real cellHeight: combo.itemHeight
         // The entry the keys move and choose, which the pointer moves too.
         property int highlightedIndex: 0
+        // Whether the box had the focus as the popup opened, and so takes it back as it closes.
+        property bool refocusBox: false
+
+        onClosed: {
+            if (refocusBox) {
+                refocusBox = false
+                // With no reason given: with Qt.PopupFocusReason the box would only get the flag.
+                combo.forceActiveFocus()
+            }
+        }
 
         background: Rectangle {
             color: Styles.colorBG

@@ -1,17 +1,22 @@
 // Typing into the value boxes of the whole program in a real window (run under Xvfb), key by key as
 // a person does, against the simulated device: an entry ended by Tab or Shift+Tab is sent as Enter
 // sends it, and the keys typed after it go to the next box, never into the entry that was ended;
-// with no box focused, Tab enters the shown tab's first box and Shift+Tab its last. The functions
-// run in order on one program.
+// with no box focused, Tab enters the shown tab's first box and Shift+Tab its last. The High tab's
+// Slope box stands in that order too, its focus frame on the screen's pixels, and opens its list on
+// a combo box's keys. Run at scale factor 1 and 2 (tst_ValueEntry_2x). The functions run in order on
+// one program.
 
 #include "AES-Standards/KVConversions.h"
 #include "CorvoGUI/Core/Serial/SerialProtocol.h"
 #include "CorvoGUI/QtGUIComponents/Backends/cCorvoQmlBackend.h"
 #include "CorvoGUI/QtGUIComponents/Backends/cFaderControlStripBackend.h"
 #include "CorvoGUI/QtGUIComponents/Backends/cInOutFaderPanelBackend.h"
+#include "CorvoGUI/QtGUIComponents/Backends/cLowMidHighPanelBackend.h"
+#include "QtGUIComponents/KVNetDrivers/SignalSlotDrivers/cQtListBoxBackend.h"
 #include "QtGUIComponents/KVNetDrivers/SignalSlotDrivers/cQtSignalSlotContinuousControllerDriver.h"
 #include "tests/qml/Tabs/support/ProgramLink.h"
 #include "tests/qml/Tabs/support/WindowItems.h"
+#include "tests/qml/Tabs/support/sSentFilterRecord.h"
 #include "tests/support/cQmlWarningGuard.h"
 #include "tests/support/ui/cProgramUnderTest.h"
 
@@ -25,6 +30,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cmath>
 #include <memory>
 
 using nWindowItems::Find;
@@ -57,6 +63,27 @@ int GainCode(int decibels)
     return 32768 + decibels * 256 + (decibels > 0 ? 8 : decibels < 0 ? -8 : 0);
 }
 
+// A key with its modifiers, as a row of keys holds it.
+void KeyClick(QQuickWindow* window, int keyAndModifiers)
+{
+    QTest::keyClick(window, Qt::Key(keyAndModifiers & ~Qt::KeyboardModifierMask),
+                    Qt::KeyboardModifiers(keyAndModifiers & Qt::KeyboardModifierMask));
+}
+
+// Whether the item's edges fall on the screen's pixels.
+bool OnPixels(const QQuickItem* item, qreal pixelRatio)
+{
+    const QRectF area = item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).normalized();
+    for (const qreal edge : {area.left(), area.top(), area.right(), area.bottom()})
+    {
+        if (std::abs(edge * pixelRatio - std::round(edge * pixelRatio)) > 1e-6)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 class tst_ValueEntry : public QObject
@@ -73,6 +100,10 @@ private slots:
     void tabKeys_endTheEntryAsEnterDoesInEveryKindOfBox();
     void tabKeysWithNoBoxFocused_enterTheShownTabsFirstOrLastBox_data();
     void tabKeysWithNoBoxFocused_enterTheShownTabsFirstOrLastBox();
+    void slopeBox_standsInTheTabOrderBetweenTheHighPassAndTheDelays_data();
+    void slopeBox_standsInTheTabOrderBetweenTheHighPassAndTheDelays();
+    void slopeBox_comboBoxKeysOpenItsListAndOnlyAChoiceIsSent_data();
+    void slopeBox_comboBoxKeysOpenItsListAndOnlyAChoiceIsSent();
 
 private:
     QQuickWindow* Window() const { return mProgram->Window(); }
@@ -84,6 +115,18 @@ private:
     // Clicks the box and types the text key by key; false when the box did not take the entry.
     bool Type(const QStringList& path, const QString& text);
     void TypeKeys(const QString& text);
+    QQuickItem* SlopeBox() const
+    {
+        return Find(Window(), {QStringLiteral("highPanel"), QStringLiteral("slopeChooser")});
+    }
+    // The object name of the item that has the focus or of the nearest named item it is in.
+    QString FocusedBox() const;
+    // Why the Slope box does not show that it has the keyboard's focus; empty when it does, its
+    // frame shown on the screen's pixels.
+    QString SlopeFocusProblem() const;
+    // The filter records of the High tab's high-pass sections the device got since its log was
+    // cleared.
+    QList<sSentFilterRecord> HighPassRecords() const;
 
     QTemporaryDir mHome;
     std::unique_ptr<cQmlWarningGuard> mGuard;
@@ -165,6 +208,55 @@ void tst_ValueEntry::TypeKeys(const QString& text)
     {
         QTest::keyClick(Window(), key.toLatin1());
     }
+}
+
+QString tst_ValueEntry::FocusedBox() const
+{
+    for (const QQuickItem* item = Window()->activeFocusItem(); item != nullptr; item = item->parentItem())
+    {
+        if (!item->objectName().isEmpty() && item->objectName() != QLatin1String("valueInput"))
+        {
+            return item->objectName();
+        }
+    }
+    return QStringLiteral("nothing");
+}
+
+QString tst_ValueEntry::SlopeFocusProblem() const
+{
+    const QQuickItem* frame = Find(SlopeBox(), QStringLiteral("focusFrame"));
+    if (!SlopeBox()->hasActiveFocus())
+    {
+        return QStringLiteral("the focus is on ") + FocusedBox();
+    }
+    if (frame == nullptr || !frame->isVisible())
+    {
+        return QStringLiteral("no focus frame shows");
+    }
+    if (!OnPixels(frame, Window()->effectiveDevicePixelRatio()))
+    {
+        const QRectF area = frame->mapRectToScene(QRectF(0, 0, frame->width(), frame->height()));
+        return QStringLiteral("the focus frame falls between pixels: %1, %2, %3 x %4")
+            .arg(area.x())
+            .arg(area.y())
+            .arg(area.width())
+            .arg(area.height());
+    }
+    return QString();
+}
+
+QList<sSentFilterRecord> tst_ValueEntry::HighPassRecords() const
+{
+    // The high outputs are channels 4 and 5; their high-pass sections filter slots 0 and 1.
+    QList<sSentFilterRecord> records;
+    for (const sSentFilterRecord& record : sSentFilterRecord::Received(mProgram->Device()))
+    {
+        if ((record.Channel() == 4 || record.Channel() == 5) && record.Slot() <= 1)
+        {
+            records.append(record);
+        }
+    }
+    return records;
 }
 
 void tst_ValueEntry::tabAfterAnEntry_sendsItOnceAndTheNextKeysGoToTheNextBox()
@@ -354,6 +446,156 @@ void tst_ValueEntry::tabKeysWithNoBoxFocused_enterTheShownTabsFirstOrLastBox()
                             : QStringLiteral("nothing")));
     QTest::keyClick(Window(), Qt::Key_Escape);
     QVERIFY(!Input(box)->hasActiveFocus());
+}
+
+void tst_ValueEntry::slopeBox_standsInTheTabOrderBetweenTheHighPassAndTheDelays_data()
+{
+    // The box clicked first, the keys then, and where the focus ends (the Slope box when empty).
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QString>("end");
+
+    const int tab = Qt::Key_Tab;
+    const int shiftTab = int(Qt::Key_Tab) | int(Qt::ShiftModifier);
+    // Shift+Tab as the X server gives it.
+    const int backtab = int(Qt::Key_Backtab) | int(Qt::ShiftModifier);
+    const QString slope;
+    QTest::newRow("high-pass, Tab: Slope") << "hpfFrequency" << QList<int>{tab} << slope;
+    QTest::newRow("Slope, Tab: Delay L") << "hpfFrequency" << QList<int>{tab, tab} << "delayLeft";
+    QTest::newRow("Delay L, Shift+Tab: Slope") << "delayLeft" << QList<int>{shiftTab} << slope;
+    QTest::newRow("Slope, Shift+Tab: high-pass")
+        << "delayLeft" << QList<int>{shiftTab, shiftTab} << "hpfFrequency";
+    QTest::newRow("Backtab twice: high-pass")
+        << "delayLeft" << QList<int>{backtab, backtab} << "hpfFrequency";
+}
+
+// Tab and Shift+Tab stop at the Slope box, which shows a frame while it has the focus; passing it
+// changes no slope and sends nothing.
+void tst_ValueEntry::slopeBox_standsInTheTabOrderBetweenTheHighPassAndTheDelays()
+{
+    QFETCH(QString, start);
+    QFETCH(QList<int>, keys);
+    QFETCH(QString, end);
+    const QString panel = QStringLiteral("highPanel");
+
+    QVERIFY(ShowTab(3));
+    cQtListBoxBackend* slopes = mProgram->Backend()->backendHigh()->slopeLF();
+    const int slope = slopes->currentIndex();
+    QVERIFY(nProgramLink::WaitUntilIdle(*mProgram));
+    mProgram->Device().ClearLog();
+
+    QVERIFY(nWindowItems::Click(Window(), Input({panel, start})));
+    QVERIFY(Input({panel, start})->hasActiveFocus());
+    for (const int key : keys)
+    {
+        KeyClick(Window(), key);
+    }
+    if (end.isEmpty())
+    {
+        const QString problem = SlopeFocusProblem();
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        QVERIFY(!SlopeBox()->property("popupOpen").toBool());
+    }
+    else
+    {
+        QVERIFY2(Input({panel, end})->hasActiveFocus(), qPrintable(FocusedBox()));
+        QVERIFY(!Find(SlopeBox(), QStringLiteral("focusFrame"))->isVisible());
+        QTest::keyClick(Window(), Qt::Key_Escape);
+    }
+    QCOMPARE(slopes->currentIndex(), slope);
+    QVERIFY(nProgramLink::WaitUntilIdle(*mProgram));
+    QCOMPARE(HighPassRecords().size(), 0);
+}
+
+void tst_ValueEntry::slopeBox_comboBoxKeysOpenItsListAndOnlyAChoiceIsSent_data()
+{
+    // The key that opens the list, the keys in it, and the entry chosen (from the second, "18dB
+    // Butterworth").
+    QTest::addColumn<int>("open");
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<int>("entry");
+
+    const int up = Qt::Key_Up;
+    const int down = Qt::Key_Down;
+    QTest::newRow("Space, Down, Escape: nothing")
+        << int(Qt::Key_Space) << QList<int>{down, Qt::Key_Escape} << 1;
+    QTest::newRow("Space, Down, Return") << int(Qt::Key_Space) << QList<int>{down, Qt::Key_Return} << 2;
+    QTest::newRow("Enter, Up, Enter") << int(Qt::Key_Enter) << QList<int>{up, Qt::Key_Enter} << 0;
+    QTest::newRow("Return, Down twice, Return")
+        << int(Qt::Key_Return) << QList<int>{down, down, Qt::Key_Return} << 3;
+    QTest::newRow("Alt+Down, Up, Return")
+        << (int(Qt::Key_Down) | int(Qt::AltModifier)) << QList<int>{up, Qt::Key_Return} << 0;
+    QTest::newRow("Return, Return: the current entry, nothing")
+        << int(Qt::Key_Return) << QList<int>{Qt::Key_Return} << 1;
+}
+
+// With the focus on the Slope box, a combo box's keys open its list on the current entry; nothing
+// is sent until an entry is chosen, Escape closes the list choosing nothing, and the box has the
+// focus again, so that Tab goes on to Delay L.
+void tst_ValueEntry::slopeBox_comboBoxKeysOpenItsListAndOnlyAChoiceIsSent()
+{
+    QFETCH(int, open);
+    QFETCH(QList<int>, keys);
+    QFETCH(int, entry);
+    const QString panel = QStringLiteral("highPanel");
+
+    QVERIFY(ShowTab(3));
+    // In, so that the device gets the designed sections rather than the bypass.
+    QQuickItem* inOut = Find(Window(), {panel, QStringLiteral("hpfInOut")});
+    if (nWindowItems::ShownText(inOut) != QStringLiteral("IN"))
+    {
+        QVERIFY(nWindowItems::Click(Window(), inOut));
+        QTRY_COMPARE(nWindowItems::ShownText(inOut), QStringLiteral("IN"));
+    }
+    const int start = 1;
+    cQtListBoxBackend* slopes = mProgram->Backend()->backendHigh()->slopeLF();
+    slopes->setCurrentIndex(start);
+    QTRY_COMPARE(SlopeBox()->property("currentIndex").toInt(), start);
+    QVERIFY(nProgramLink::WaitUntilIdle(*mProgram));
+    mProgram->Device().ClearLog();
+
+    QVERIFY(nWindowItems::Click(Window(), Input({panel, QStringLiteral("hpfFrequency")})));
+    QTest::keyClick(Window(), Qt::Key_Tab);
+    QString problem = SlopeFocusProblem();
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+
+    KeyClick(Window(), open);
+    QTRY_VERIFY(SlopeBox()->property("popupOpen").toBool());
+    const QObject* popup = SlopeBox()->findChild<QObject*>(QStringLiteral("comboPopup"));
+    QCOMPARE(popup->property("highlightedIndex").toInt(), start);
+    QVERIFY(Find(SlopeBox(), QStringLiteral("focusFrame"))->isVisible());
+    QVERIFY(nProgramLink::WaitUntilIdle(*mProgram));
+    QCOMPARE(HighPassRecords().size(), 0);
+    QCOMPARE(slopes->currentIndex(), start);
+
+    for (const int key : keys)
+    {
+        KeyClick(Window(), key);
+    }
+    QTRY_VERIFY(!SlopeBox()->property("popupOpen").toBool());
+    QCOMPARE(slopes->currentIndex(), entry);
+    QCOMPARE(nWindowItems::ShownText(SlopeBox()), slopes->currentDescription());
+    problem = SlopeFocusProblem();
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QVERIFY(nProgramLink::WaitUntilIdle(*mProgram));
+    const QList<sSentFilterRecord> records = HighPassRecords();
+    if (entry == start)
+    {
+        QCOMPARE(records.size(), 0);
+    }
+    else
+    {
+        // Both sections on both channels, with the slope as the filter type.
+        QCOMPARE(records.size(), 4);
+        for (const sSentFilterRecord& record : records)
+        {
+            QCOMPARE(int(record.mType), entry);
+        }
+    }
+
+    QTest::keyClick(Window(), Qt::Key_Tab);
+    QVERIFY2(Input({panel, QStringLiteral("delayLeft")})->hasActiveFocus(), qPrintable(FocusedBox()));
+    QTest::keyClick(Window(), Qt::Key_Escape);
 }
 
 int main(int argc, char** argv)

@@ -169,7 +169,7 @@ void tst_MainAreaLayout::widgets_areSizedForTheMainArea()
     QCOMPARE(inOut->size(), toggle);
     // The combo box and its button read the window's scale themselves.
     QCOMPARE(slope->property("globalScale").toReal(), scale);
-    QQuickItem* button = slope->childItems().value(0);
+    QQuickItem* button = FindInScene(slope, QStringLiteral("comboButton"));
     QVERIFY(button != nullptr);
     QCOMPARE(button->property("radius").toReal(), 4 * scale);
 }
