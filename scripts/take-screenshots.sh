@@ -21,10 +21,10 @@ for scale in "${scales[@]}"; do
 done
 
 bash "$root/scripts/install-deps.sh"
-# The folder the other scripts build in; a new one gets an optimised build.
-bash "$root/scripts/build.sh" build -DCMAKE_BUILD_TYPE=Release
-tool="$root/build/tests/screenshots/corvo-screenshots"
-dialogTool="$root/build/tests/screenshots/corvo-dialog-screenshots"
+# The program's build, as the run command makes it.
+bash "$root/scripts/build.sh" build-program -DCMAKE_BUILD_TYPE=Release -DCORVO_WERROR=OFF -DCORVO_ASSERTIONS=OFF
+tool="$root/build-program/tests/screenshots/corvo-screenshots"
+dialogTool="$root/build-program/tests/screenshots/corvo-dialog-screenshots"
 output="$root/docs/screenshots"
 mkdir -p "$output"
 

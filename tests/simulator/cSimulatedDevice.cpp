@@ -9,6 +9,12 @@ namespace
 constexpr int kHeaderSize = 8;
 constexpr int kMaxPayload = 512;
 constexpr int kOverlongLength = 600;
+// A wait without the lock polls a duplicate of the master, which keeps a pty that vanishes
+// meanwhile open until the poll ends: at most this long.
+constexpr qint64 kWaitSliceMs = 20;
+// A line that takes none of the unwritten bytes for this long (the program stopped reading) loses
+// them.
+constexpr qint64 kUnwrittenStallMs = 3000;
 
 void Append32(QByteArray& bytes, std::uint32_t value)
 {
@@ -48,6 +54,7 @@ bool cSimulatedDevice::Open(const QString& linkPath)
     mLinkPath = linkPath;
     mInput.clear();
     mOutput.clear();
+    mUnwritten.clear();
     return mPty.Open(linkPath);
 }
 
@@ -57,6 +64,7 @@ void cSimulatedDevice::Vanish()
     mPty.Close();
     mInput.clear();
     mOutput.clear();
+    mUnwritten.clear();
 }
 
 bool cSimulatedDevice::Reappear()
@@ -64,6 +72,7 @@ bool cSimulatedDevice::Reappear()
     std::lock_guard<std::mutex> lock(mMutex);
     mInput.clear();
     mOutput.clear();
+    mUnwritten.clear();
     return mPty.Open(mLinkPath);
 }
 
@@ -87,7 +96,7 @@ QString cSimulatedDevice::SlavePath() const
 
 bool cSimulatedDevice::Step(std::uint64_t hostBytesWritten, int timeoutMs, bool waitForDelivery)
 {
-    std::lock_guard<std::mutex> lock(mMutex);
+    std::unique_lock<std::mutex> lock(mMutex);
     QElapsedTimer clock;
     clock.start();
     bool ok = true;
@@ -100,12 +109,24 @@ bool cSimulatedDevice::Step(std::uint64_t hostBytesWritten, int timeoutMs, bool 
             ok = false;
             break;
         }
-        mPty.WaitReadable(static_cast<int>(left));
+        WaitWithoutLock(lock, false, left);
         ReceiveLocked();
     }
     ParseLocked();
     const int queuedBefore = mPty.SlaveInputQueued();
-    const int written = FlushDueLocked();
+    QueueDueLocked();
+    int written = WriteUnwrittenLocked();
+    while (!mUnwritten.isEmpty() && mPty.IsOpen())
+    {
+        const qint64 left = timeoutMs - clock.elapsed();
+        if (left <= 0)
+        {
+            ok = false;
+            break;
+        }
+        WaitWithoutLock(lock, true, left);
+        written += WriteUnwrittenLocked();
+    }
     // The pty hands written bytes to the slave asynchronously; wait until they are readable
     // there (or the slave's input queue is full).
     const int target = queuedBefore + written;
@@ -117,7 +138,9 @@ bool cSimulatedDevice::Step(std::uint64_t hostBytesWritten, int timeoutMs, bool 
             ok = false;
             break;
         }
+        lock.unlock();
         QThread::usleep(50);
+        lock.lock();
     }
     ++mTick;
     return ok;
@@ -128,14 +151,37 @@ void cSimulatedDevice::Service()
     std::lock_guard<std::mutex> lock(mMutex);
     ReceiveLocked();
     ParseLocked();
-    FlushDueLocked();
+    QueueDueLocked();
+    WriteUnwrittenLocked();
     ++mTick;
 }
 
 bool cSimulatedDevice::WaitForInput(int timeoutMs)
 {
-    std::lock_guard<std::mutex> lock(mMutex);
-    return mPty.WaitReadable(timeoutMs);
+    std::unique_lock<std::mutex> lock(mMutex);
+    return WaitWithoutLock(lock, false, timeoutMs);
+}
+
+bool cSimulatedDevice::WaitWithoutLock(std::unique_lock<std::mutex>& lock, bool writable, qint64 timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    for (;;)
+    {
+        const int duplicate = mPty.DuplicateMaster();
+        if (duplicate < 0)
+        {
+            return false;
+        }
+        const qint64 slice = qBound<qint64>(0, timeoutMs - clock.elapsed(), kWaitSliceMs);
+        lock.unlock();
+        const bool ready = cSimulatedPty::WaitOnDuplicate(duplicate, writable, static_cast<int>(slice));
+        lock.lock();
+        if (ready || clock.elapsed() >= timeoutMs)
+        {
+            return ready;
+        }
+    }
 }
 
 int cSimulatedDevice::Tick() const
@@ -343,18 +389,37 @@ void cSimulatedDevice::ReplyLocked(std::uint8_t command, const QByteArray& paylo
     mOutput.append({due, bytes});
 }
 
-int cSimulatedDevice::FlushDueLocked()
+void cSimulatedDevice::QueueDueLocked()
 {
-    QByteArray due;
     while (!mOutput.isEmpty() && mOutput.first().mDueTick <= mTick)
     {
-        due.append(mOutput.takeFirst().mBytes);
+        mUnwritten.append(mOutput.takeFirst().mBytes);
     }
-    if (due.isEmpty() || !mPty.IsOpen())
+}
+
+int cSimulatedDevice::WriteUnwrittenLocked()
+{
+    if (mUnwritten.isEmpty() || !mPty.IsOpen())
     {
+        mUnwrittenStalled.invalidate();
         return 0;
     }
-    return mPty.Write(due.constData(), due.size()) ? due.size() : 0;
+    const int written = mPty.WriteAvailable(mUnwritten.constData(), mUnwritten.size());
+    mUnwritten.remove(0, written);
+    if (mUnwritten.isEmpty())
+    {
+        mUnwrittenStalled.invalidate();
+    }
+    else if (written > 0 || !mUnwrittenStalled.isValid())
+    {
+        mUnwrittenStalled.start();
+    }
+    else if (mUnwrittenStalled.hasExpired(kUnwrittenStallMs))
+    {
+        mUnwritten.clear();
+        mUnwrittenStalled.invalidate();
+    }
+    return written;
 }
 
 void cSimulatedDevice::SetReplyDelay(int ticks)
@@ -416,7 +481,9 @@ void cSimulatedDevice::WriteRaw(const QByteArray& bytes)
 int cSimulatedDevice::Flood(const QByteArray& bytes)
 {
     std::lock_guard<std::mutex> lock(mMutex);
-    return mPty.WriteAvailable(bytes.constData(), bytes.size());
+    // Behind the answers that wait for the line.
+    WriteUnwrittenLocked();
+    return mUnwritten.isEmpty() ? mPty.WriteAvailable(bytes.constData(), bytes.size()) : 0;
 }
 
 cSimulatedDeviceModel cSimulatedDevice::ModelSnapshot() const

@@ -4,6 +4,7 @@
 #include "tests/simulator/cSimulatedPty.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
 #include <QString>
 
@@ -22,7 +23,10 @@
 // The device runs in ticks. Step is the lockstep form for tests: it waits (bounded) until it has
 // received every byte the program reports written, answers, and waits until its answers sit in
 // the program's input queue, so a test's next tick sees them. Service is the free-running form.
-// All operations lock the device, so another thread may read the log and the state.
+// Answers that the line does not take at once (the program reads too slowly) go out, in order,
+// on later ticks; a line that takes nothing for 3 s loses them.
+// All operations lock the device, so another thread may read the log and the state; no operation
+// waits while it holds the lock: Step and WaitForInput let go of it while they wait.
 class cSimulatedDevice
 {
 public:
@@ -61,7 +65,7 @@ public:
     // program, which must not be reading meanwhile. False when the bytes or the delivery did not
     // come in time.
     bool Step(std::uint64_t hostBytesWritten, int timeoutMs = 2000, bool waitForDelivery = true);
-    // One free-running tick: take what has arrived, answer, no waiting.
+    // One free-running tick: take what has arrived, answer what the line takes, no waiting.
     void Service();
     // Waits up to timeoutMs for input from the program.
     bool WaitForInput(int timeoutMs);
@@ -117,7 +121,12 @@ private:
     void ParseLocked();
     void HandleLocked(const sReceivedFrame& frame);
     void ReplyLocked(std::uint8_t command, const QByteArray& payload);
-    int FlushDueLocked();
+    // Moves the output that is due to the unwritten bytes.
+    void QueueDueLocked();
+    // Writes what the line takes now of the unwritten bytes; returns the count.
+    int WriteUnwrittenLocked();
+    // Waits up to timeoutMs for the master to be readable (or writable), the lock let go of meanwhile.
+    bool WaitWithoutLock(std::unique_lock<std::mutex>& lock, bool writable, qint64 timeoutMs);
     static bool WellFormed(std::uint8_t command, int length);
 
     mutable std::mutex mMutex;
@@ -126,6 +135,8 @@ private:
     cSimulatedDeviceModel mModel;
     QByteArray mInput;
     QList<sOutput> mOutput;
+    QByteArray mUnwritten;           // due, not yet taken by the line
+    QElapsedTimer mUnwrittenStalled; // since the line last took unwritten bytes
     QList<sReceivedFrame> mFrames;
     int mTick = 0;
     std::uint64_t mBytesReceived = 0;

@@ -103,38 +103,22 @@ int cSimulatedPty::Read(char* buffer, int length)
     return static_cast<int>(got);
 }
 
-bool cSimulatedPty::WaitReadable(int timeoutMs)
+int cSimulatedPty::DuplicateMaster() const
 {
-    if (mMaster < 0)
+    return mMaster >= 0 ? ::fcntl(mMaster, F_DUPFD_CLOEXEC, 0) : -1;
+}
+
+bool cSimulatedPty::WaitOnDuplicate(int duplicate, bool writable, int timeoutMs)
+{
+    if (duplicate < 0)
     {
         return false;
     }
-    pollfd fd{mMaster, POLLIN, 0};
-    return ::poll(&fd, 1, timeoutMs) > 0 && (fd.revents & POLLIN) != 0;
-}
-
-bool cSimulatedPty::Write(const char* data, int length)
-{
-    // A program that stops reading leaves the pty full: give up after a while rather than hang.
-    constexpr int kFullPolls = 30;
-    int done = 0;
-    int fullPolls = 0;
-    while (done < length && mMaster >= 0)
-    {
-        const ssize_t wrote = ::write(mMaster, data + done, static_cast<size_t>(length - done));
-        if (wrote < 0)
-        {
-            if ((errno == EAGAIN || errno == EINTR) && fullPolls++ < kFullPolls)
-            {
-                pollfd fd{mMaster, POLLOUT, 0};
-                ::poll(&fd, 1, 100);
-                continue;
-            }
-            return false;
-        }
-        done += static_cast<int>(wrote);
-    }
-    return done == length;
+    const short events = writable ? POLLOUT : POLLIN;
+    pollfd fd{duplicate, events, 0};
+    const bool ready = ::poll(&fd, 1, qMax(0, timeoutMs)) > 0 && (fd.revents & events) != 0;
+    ::close(duplicate);
+    return ready;
 }
 
 int cSimulatedPty::WriteAvailable(const char* data, int length)

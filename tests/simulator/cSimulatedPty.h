@@ -6,7 +6,8 @@
 // program opens the slave (by its path, or by a symlink to it). The pty also keeps one slave
 // descriptor of its own, in raw mode, so that the master stays usable while no program has the
 // slave open and the slave's input queue can be measured.
-// Not thread-safe; every operation from the thread that owns the device.
+// Not thread-safe: the device calls it under its lock. A wait that runs without that lock waits on
+// a duplicate of the master (DuplicateMaster, WaitOnDuplicate), which a Close meanwhile leaves valid.
 class cSimulatedPty
 {
 public:
@@ -29,10 +30,10 @@ public:
 
     // Reads what the master holds without waiting; returns the count, 0 when nothing, -1 on error.
     int Read(char* buffer, int length);
-    // Waits up to timeoutMs for the master to become readable.
-    bool WaitReadable(int timeoutMs);
-    // Writes all bytes to the master, waiting up to 3 s while it is full; false on failure.
-    bool Write(const char* data, int length);
+    // A duplicate of the master's descriptor (-1 when closed), for WaitOnDuplicate.
+    int DuplicateMaster() const;
+    // Waits up to timeoutMs for the duplicate to become readable (or writable), then closes it.
+    static bool WaitOnDuplicate(int duplicate, bool writable, int timeoutMs);
     // Writes what the master takes now, without waiting; returns the count (0 when full or closed).
     int WriteAvailable(const char* data, int length);
     // Bytes waiting in the slave's input queue (written by the device, not yet read by the program).
