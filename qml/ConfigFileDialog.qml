@@ -77,8 +77,18 @@ FileDialog {
             fileList.rowCountChanged.connect(refit)
             fileList.flickableItem.contentItem.childrenChanged.connect(refit)
             fileList.viewport.widthChanged.connect(refit)
+            fileList.modelChanged.connect(listAnyCase)
+            listAnyCase()
         }
         fitRows()
+    }
+
+    // The list's filter matches ".cfg" in any case, as a save takes it: "Show.CFG" is listed too.
+    // Qt's own dialog makes its list's model when it is first shown.
+    function listAnyCase() {
+        if (fileList.model) {
+            fileList.model.caseSensitive = false
+        }
     }
 
     // Once for every change that comes in the same turn of the event loop.
@@ -92,6 +102,7 @@ FileDialog {
             fileList.rowCountChanged.disconnect(refit)
             fileList.flickableItem.contentItem.childrenChanged.disconnect(refit)
             fileList.viewport.widthChanged.disconnect(refit)
+            fileList.modelChanged.disconnect(listAnyCase)
         }
         if (pathInput !== null) {
             pathInput.textEdited.disconnect(markPathEdited)

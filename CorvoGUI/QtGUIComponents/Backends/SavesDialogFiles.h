@@ -15,8 +15,9 @@ QString StartFolder();
 // unless it is empty or names a folder (the folder shown, which the field holds until the user types,
 // or any other: ending in a separator, or one that exists). Otherwise picked, the dialog's own
 // choice (a row picked in its list, or a platform dialog's file), names it. A relative path is taken
-// within folder, the folder the dialog shows. A file to save whose name has no extension gets
-// ".cfg", so that the load dialog's filter lists it.
+// within folder, the folder the dialog shows. A file to save whose name does not end in ".cfg" (in
+// any case) gets it, also after another extension or a dot in the name ("Show v1.2" is saved as
+// "Show v1.2.cfg"), so that the load dialog's filter lists it.
 QString ChosenFile(const QString& picked, const QString& typed, const QString& folder, bool save);
 
 // The folder the typed text names, absolute and clean, when it names one that exists; empty

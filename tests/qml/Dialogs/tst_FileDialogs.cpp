@@ -333,6 +333,7 @@ private slots:
     void recall_refused_sendsNothingAndTellsWhy();
     void errorDialog_liesOnTheScreenWithItsTextWhole_data();
     void errorDialog_liesOnTheScreenWithItsTextWhole();
+    void save_ofATypedName_addsTheExtensionSoTheRecallDialogListsIt_data();
     void save_ofATypedName_addsTheExtensionSoTheRecallDialogListsIt();
     void save_ofAFileThatIsThere_replacesItOnlyOnceTheUserSaysSo_data();
     void save_ofAFileThatIsThere_replacesItOnlyOnceTheUserSaysSo();
@@ -862,20 +863,37 @@ void tst_FileDialogs::errorDialog_liesOnTheScreenWithItsTextWhole()
              !area.isEmpty());
 }
 
+void tst_FileDialogs::save_ofATypedName_addsTheExtensionSoTheRecallDialogListsIt_data()
+{
+    QTest::addColumn<QString>("typed");
+    // The file written, in the documents folder.
+    QTest::addColumn<QString>("file");
+
+    QTest::newRow("a name") << "Evening"
+                            << "Evening.cfg";
+    QTest::newRow("a name with a dot in it") << "Show v1.2"
+                                             << "Show v1.2.cfg";
+    QTest::newRow("a name ending in .CFG keeps it") << "Loud.CFG"
+                                                    << "Loud.CFG";
+}
+
 void tst_FileDialogs::save_ofATypedName_addsTheExtensionSoTheRecallDialogListsIt()
 {
+    QFETCH(QString, typed);
+    QFETCH(QString, file);
     // A name alone is taken within the folder shown, the documents folder.
     QQuickWindow* dialog = OpenDialog("saveButton", SAVE_TITLE);
     QVERIFY(dialog != nullptr);
-    TypePath(dialog, QStringLiteral("Evening"));
+    TypePath(dialog, typed);
     ClickButton(dialog, QStringLiteral("Save"));
-    QTRY_COMPARE_WITH_TIMEOUT(NoticeText(), QString("Saved Evening.cfg"), TIMEOUT_MS);
-    QVERIFY(QFile::exists(mDocuments + QStringLiteral("/Evening.cfg")));
-    QVERIFY(!QFile::exists(mDocuments + QStringLiteral("/Evening")));
+    QTRY_VERIFY_WITH_TIMEOUT(!NoticeText().isEmpty(), TIMEOUT_MS);
+    QCOMPARE(NoticeText(), "Saved " + file);
+    QVERIFY(QFile::exists(mDocuments + QLatin1Char('/') + file));
+    QVERIFY(typed == file || !QFile::exists(mDocuments + QLatin1Char('/') + typed));
 
     dialog = OpenDialog("recallButton", RECALL_TITLE);
     QVERIFY(dialog != nullptr);
-    QTRY_VERIFY_WITH_TIMEOUT(TextItem(dialog, QStringLiteral("Evening.cfg")) != nullptr, TIMEOUT_MS);
+    QTRY_VERIFY_WITH_TIMEOUT(TextItem(dialog, file) != nullptr, TIMEOUT_MS);
     ClickButton(dialog, QStringLiteral("Cancel"));
     QTRY_VERIFY_WITH_TIMEOUT(DialogWindow(RECALL_TITLE) == nullptr, TIMEOUT_MS);
 }
@@ -909,6 +927,9 @@ void tst_FileDialogs::save_ofAFileThatIsThere_replacesItOnlyOnceTheUserSaysSo_da
                                                                         << "Replace" << true;
     QTest::newRow("a new name typed: saved without a question") << "Encore.cfg" << false << "Encore"
                                                                 << "" << true;
+    QTest::newRow("a name with a dot typed without .cfg, its file there: Cancel")
+        << "Set 1.5.cfg" << true << "Set 1.5"
+        << "Cancel" << false;
 }
 
 // Before a save replaces a file that is there, the window asks; nothing is written until the user

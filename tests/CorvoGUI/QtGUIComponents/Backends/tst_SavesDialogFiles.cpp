@@ -89,13 +89,24 @@ void tst_SavesDialogFiles::chosenFile_isTheFileTheUserNamed_data()
                                                << "file://<home>/Typed.cfg" << false << "Typed.cfg";
     QTest::newRow("recall: a name without an extension stays as it is") << ""
                                                                         << "<home>/Typed" << false << "Typed";
+    QTest::newRow("recall: a name with a dot in it stays as it is")
+        << ""
+        << "<home>/Show v1.2" << false << "Show v1.2";
     QTest::newRow("recall: a platform dialog's file") << "<home>/Picked.cfg"
                                                       << "" << false << "Picked.cfg";
     QTest::newRow("save: a name without an extension gets .cfg") << "<home>/Typed"
                                                                  << "<home>/Typed" << true << "Typed.cfg";
-    QTest::newRow("save: a name with another extension keeps it")
+    // Only a name ending in .cfg is listed by the load dialog.
+    QTest::newRow("save: a name with another extension gets .cfg")
         << ""
-        << "<home>/Typed.txt" << true << "Typed.txt";
+        << "<home>/Typed.txt" << true << "Typed.txt.cfg";
+    QTest::newRow("save: a name with a dot in it gets .cfg") << ""
+                                                             << "Show v1.2" << true << "shown/Show v1.2.cfg";
+    QTest::newRow("save: a name ending in .cfg in another case keeps it")
+        << ""
+        << "Loud.CFG" << true << "shown/Loud.CFG";
+    QTest::newRow("save: a name ending in .cfg keeps it") << ""
+                                                          << "Set 1.5.cfg" << true << "shown/Set 1.5.cfg";
     QTest::newRow("save: a name typed within the folder gets .cfg") << ""
                                                                     << "Mine" << true << "shown/Mine.cfg";
     QTest::newRow("save: a platform dialog's name without an extension") << "<home>/Picked"
