@@ -35,7 +35,11 @@
 #include <QScreen>
 #include <QtTest>
 
+#include <xcb/xcb.h>
+
 #include <atomic>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -312,6 +316,40 @@ QStringList HeaderTexts(QQuickWindow* dialog, QStringList& cut)
                  return false;
              });
     return headers.values();
+}
+
+// Asks the window to close as a window manager's close button does: WM_DELETE_WINDOW, one of the
+// window's WM_PROTOCOLS, sent to it from an X connection of its own. False when it could not be sent.
+bool CloseAsTheWindowManager(const QWindow* window)
+{
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const auto atom = [connection](const char* name)
+    {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr);
+        const xcb_atom_t value = reply != nullptr ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        return value;
+    };
+    bool sent = false;
+    if (xcb_connection_has_error(connection) == 0)
+    {
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = xcb_window_t(window->winId());
+        event.type = atom("WM_PROTOCOLS");
+        event.data.data32[0] = atom("WM_DELETE_WINDOW");
+        event.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(connection, 0, event.window, XCB_EVENT_MASK_NO_EVENT,
+                       reinterpret_cast<const char*>(&event));
+        // A round trip: the server has taken the event once it answers.
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+        sent = event.type != XCB_ATOM_NONE && event.data.data32[0] != XCB_ATOM_NONE &&
+               xcb_connection_has_error(connection) == 0;
+    }
+    xcb_disconnect(connection);
+    return sent;
 }
 
 } // namespace
@@ -927,6 +965,9 @@ void tst_FileDialogs::save_ofAFileThatIsThere_replacesItOnlyOnceTheUserSaysSo_da
                                                                         << "Replace" << true;
     QTest::newRow("a new name typed: saved without a question") << "Encore.cfg" << false << "Encore"
                                                                 << "" << true;
+    // Closed by the window manager's close button.
+    QTest::newRow("a row clicked, the question closed") << "Set 09.cfg" << true << ""
+                                                        << "close" << false;
     QTest::newRow("a name with a dot typed without .cfg, its file there: Cancel")
         << "Set 1.5.cfg" << true << "Set 1.5"
         << "Cancel" << false;
@@ -1020,6 +1061,10 @@ void tst_FileDialogs::save_ofAFileThatIsThere_replacesItOnlyOnceTheUserSaysSo()
             {
                 QTest::keyClick(question, keys.value(key));
             }
+        }
+        else if (answer == QLatin1String("close"))
+        {
+            QVERIFY(CloseAsTheWindowManager(question));
         }
         else
         {
