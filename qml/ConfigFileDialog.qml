@@ -150,9 +150,9 @@ FileDialog {
     }
 
     // The folder that the path field names, as a URL: the folder shown only when the user typed it;
-    // empty when none.
+    // for a save also the folder the name with .cfg added names; empty when none.
     function typedFolder() {
-        return saves.typedFolder(typedPath(), folder, pathEdited)
+        return saves.typedFolder(typedPath(), folder, pathEdited, !selectExisting)
     }
 
     // Whether the user typed into the path field since the dialog put its text there (on opening, and

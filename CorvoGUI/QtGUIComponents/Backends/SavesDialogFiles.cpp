@@ -63,7 +63,7 @@ QString ChosenFile(const QString& picked, const QString& typed, const QString& f
     return save ? SavedFile(path) : path;
 }
 
-QString TypedFolder(const QString& typed, const QString& folder, bool edited)
+QString TypedFolder(const QString& typed, const QString& folder, bool edited, bool save)
 {
     const QString typedPath = TypedPath(typed);
     if (typedPath.isEmpty())
@@ -71,9 +71,16 @@ QString TypedFolder(const QString& typed, const QString& folder, bool edited)
         return QString();
     }
     const QString absolute = QDir::cleanPath(QDir(folder).absoluteFilePath(typedPath));
-    return QFileInfo(absolute).isDir() && (edited || absolute != QDir::cleanPath(QDir(folder).absolutePath()))
-               ? absolute
-               : QString();
+    if (QFileInfo(absolute).isDir())
+    {
+        return edited || absolute != QDir::cleanPath(QDir(folder).absolutePath()) ? absolute : QString();
+    }
+    if (!save || NamesAFolder(typedPath, absolute))
+    {
+        return QString();
+    }
+    const QString saved = SavedFile(absolute);
+    return QFileInfo(saved).isDir() ? saved : QString();
 }
 
 bool WouldReplace(const QString& file)

@@ -22,8 +22,9 @@ QString ChosenFile(const QString& picked, const QString& typed, const QString& f
 
 // The folder the typed text names, absolute and clean, when it names one that exists; empty
 // otherwise. The field holds folder, the folder shown, until the user types: unless edited (the user
-// typed into the field), that folder names none. A relative path is taken within folder.
-QString TypedFolder(const QString& typed, const QString& folder, bool edited);
+// typed into the field), that folder names none. A relative path is taken within folder. For a save,
+// a name that names a folder once it gets ".cfg" (as ChosenFile gives it) names that folder.
+QString TypedFolder(const QString& typed, const QString& folder, bool edited, bool save);
 
 // Whether a save to the file would replace one that is there (a file, or a link to one); a folder or
 // an empty path is none.

@@ -4,8 +4,9 @@
 // user named to the device, a refused file sends nothing, a save replaces a file that is there only
 // once the user has said so, every save and recall tells its result in the window, and every dialog
 // opens centred over the window with room for its rows and filter, within the screen's available
-// area, its texts whole (or, where the area is too low for them, scrolling). Run at scale factor 1
-// and 2 (tst_FileDialogs_2x). The functions run in order on one program.
+// area, its texts whole (or, where the area is too low for them, scrolling), and a save onto a
+// folder says so. Run at scale factor 1 and 2 (tst_FileDialogs_2x). The functions run in order on
+// one program.
 
 #include "AES-Standards/KVConversions.h"
 #include "CorvoGUI/Core/Persistence/DataFolders.h"
@@ -377,6 +378,8 @@ private slots:
     void save_ofAFileThatIsThere_replacesItOnlyOnceTheUserSaysSo();
     void save_intoAMissingFolder_tellsItCouldNotBeWritten();
     void notice_ofALongName_wrapsWithinTheWindow();
+    void save_ontoAFolder_tellsItIsAFolderAndGoesBackToTheDialog_data();
+    void save_ontoAFolder_tellsItIsAFolderAndGoesBackToTheDialog();
 
 private:
     QQuickWindow* Window() const { return mProgram->Window(); }
@@ -406,6 +409,21 @@ private:
     // Types the text into the dialog's path field, after selecting what it holds, as a person does.
     void TypePath(QQuickWindow* dialog, const QString& text);
     void ClickButton(QQuickWindow* dialog, const QString& text);
+    // Makes the folders the dialogs walk through (once): "Walk" in the files folder holds the file
+    // "Old.cfg" (row 1) and the folder "Shows" (row 2); "Shows" holds the file "Live set 01.cfg"
+    // (row 1), the folder "Live set 02.cfg" (row 2) and the folder "Mix 2024.03.cfg", each of them
+    // with a file "Inside.cfg". "Old.cfg" and "Live set 01.cfg" are saves of the model.
+    void MakeWalk();
+    QString Walk() const { return mFiles + QStringLiteral("/Walk"); }
+    QString Shows() const { return Walk() + QStringLiteral("/Shows"); }
+    // The path with <files>, <walk> and <shows> put in.
+    QString Placed(QString path) const
+    {
+        return path.replace("<files>", mFiles).replace("<walk>", Walk()).replace("<shows>", Shows());
+    }
+    // Makes the file dialog (its object name) show the folder as a person does: its path typed into
+    // the path field and Return pressed; waits until it shows the row of that text.
+    void ShowFolder(QQuickWindow* dialog, const QString& name, const QString& folder, const QString& row);
     // The text of the error dialog once it is shown; the dialog is then closed by its button.
     QString ErrorText();
     QString NoticeText() const;
@@ -420,6 +438,8 @@ private:
 
     QString mFiles;
     QString mDocuments;
+    // The input gain both files of MakeWalk hold.
+    GAIN mWalkGain = 0;
     std::unique_ptr<cQmlWarningGuard> mGuard;
     std::unique_ptr<cReportCapture> mReports;
     std::unique_ptr<cProgramUnderTest> mProgram;
@@ -571,6 +591,34 @@ void tst_FileDialogs::ClickButton(QQuickWindow* dialog, const QString& text)
     QQuickItem* button = Button(dialog, text);
     QVERIFY2(button != nullptr, qPrintable(text));
     QTest::mouseClick(dialog, Qt::LeftButton, Qt::NoModifier, nWindowItems::Centre(button));
+}
+
+void tst_FileDialogs::MakeWalk()
+{
+    if (QFile::exists(Walk()))
+    {
+        return;
+    }
+    for (const QString& folder : {QStringLiteral("/Live set 02.cfg"), QStringLiteral("/Mix 2024.03.cfg")})
+    {
+        QVERIFY(QDir().mkpath(Shows() + folder));
+        QVERIFY(WriteFile(Shows() + folder + QStringLiteral("/Inside.cfg"), "kept"));
+    }
+    QVERIFY(SetInputFader(0.2f));
+    mWalkGain = InputGain();
+    QVERIFY(SaveModel(Walk() + QStringLiteral("/Old.cfg")));
+    QVERIFY(SaveModel(Shows() + QStringLiteral("/Live set 01.cfg")));
+}
+
+void tst_FileDialogs::ShowFolder(QQuickWindow* dialog, const QString& name, const QString& folder,
+                                 const QString& row)
+{
+    TypePath(dialog, folder);
+    QTest::keyClick(dialog, Qt::Key_Return);
+    const QObject* fileDialog = Window()->findChild<QObject*>(name);
+    QTRY_COMPARE_WITH_TIMEOUT(fileDialog->property("folder").toUrl(), QUrl::fromLocalFile(folder),
+                              TIMEOUT_MS);
+    QTRY_VERIFY_WITH_TIMEOUT(TextItem(dialog, row) != nullptr, TIMEOUT_MS);
 }
 
 QString tst_FileDialogs::ErrorText()
@@ -1142,6 +1190,51 @@ void tst_FileDialogs::notice_ofALongName_wrapsWithinTheWindow()
             QString("%1, %2, %3 x %4").arg(area.x()).arg(area.y()).arg(area.width()).arg(area.height())));
     QVERIFY2(CutFailure(text).isEmpty(), qPrintable(CutFailure(text)));
     QVERIFY(text->property("lineCount").toInt() > 1);
+}
+
+void tst_FileDialogs::save_ontoAFolder_tellsItIsAFolderAndGoesBackToTheDialog_data()
+{
+    // Typed into the path field in "Shows".
+    QTest::addColumn<QString>("typed");
+    // The folder's name.
+    QTest::addColumn<QString>("folder");
+
+    QTest::newRow("its name") << "Live set 02.cfg"
+                              << "Live set 02.cfg";
+    QTest::newRow("its name without .cfg") << "Live set 02"
+                                           << "Live set 02.cfg";
+    QTest::newRow("its name with a dot in it, without .cfg") << "Mix 2024.03"
+                                                             << "Mix 2024.03.cfg";
+}
+
+// A save onto a folder writes nothing and says that it is a folder, then the save dialog is back in
+// its folder with the name as typed, as after Cancel of the replace question.
+void tst_FileDialogs::save_ontoAFolder_tellsItIsAFolderAndGoesBackToTheDialog()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, folder);
+    MakeWalk();
+    const QString path = Shows() + QLatin1Char('/') + folder;
+    QQuickWindow* dialog = OpenDialog("saveButton", SAVE_TITLE);
+    QVERIFY(dialog != nullptr);
+    ShowFolder(dialog, QStringLiteral("saveDialog"), Shows(), QStringLiteral("Live set 01.cfg"));
+    TypePath(dialog, Placed(typed));
+    ClickButton(dialog, QStringLiteral("Save"));
+
+    QCOMPARE(ErrorText(), folder + " could not be saved.\nIt is a folder, not a configuration file.");
+    QQuickWindow* again = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((again = DialogWindow(SAVE_TITLE)) != nullptr, TIMEOUT_MS);
+    QCOMPARE(Window()->findChild<QObject*>("saveDialog")->property("folder").toUrl(),
+             QUrl::fromLocalFile(Shows()));
+    QTRY_COMPARE_WITH_TIMEOUT(PathField(again)->property("text").toString(), Placed(typed), TIMEOUT_MS);
+    QVERIFY(Window()->findChild<QQuickItem*>(QStringLiteral("overlay"))->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(again));
+    ClickButton(again, QStringLiteral("Cancel"));
+    QTRY_VERIFY_WITH_TIMEOUT(DialogWindow(SAVE_TITLE) == nullptr, TIMEOUT_MS);
+    QVERIFY(NoticeText().isEmpty());
+    QCOMPARE(QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"Inside.cfg"});
+    QCOMPARE(ReadFile(path + QStringLiteral("/Inside.cfg")), QByteArray("kept"));
 }
 
 int main(int argc, char** argv)
