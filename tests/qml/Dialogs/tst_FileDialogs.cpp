@@ -4,9 +4,10 @@
 // user named to the device, a refused file sends nothing, a save replaces a file that is there only
 // once the user has said so, every save and recall tells its result in the window, and every dialog
 // opens centred over the window with room for its rows and filter, within the screen's available
-// area, its texts whole (or, where the area is too low for them, scrolling), and a save onto a
-// folder says so. Run at scale factor 1 and 2 (tst_FileDialogs_2x). The functions run in order on
-// one program.
+// area, its texts whole (or, where the area is too low for them, scrolling). After a double-click
+// into a folder, Save and Open take what the user typed or picked there, and a save onto a folder
+// says so. Run at scale factor 1 and 2 (tst_FileDialogs_2x). The functions run in order on one
+// program.
 
 #include "AES-Standards/KVConversions.h"
 #include "CorvoGUI/Core/Persistence/DataFolders.h"
@@ -378,6 +379,8 @@ private slots:
     void save_ofAFileThatIsThere_replacesItOnlyOnceTheUserSaysSo();
     void save_intoAMissingFolder_tellsItCouldNotBeWritten();
     void notice_ofALongName_wrapsWithinTheWindow();
+    void fileDialogs_afterADoubleClickIntoAFolder_takeWhatTheUserNamesOrTellWhy_data();
+    void fileDialogs_afterADoubleClickIntoAFolder_takeWhatTheUserNamesOrTellWhy();
     void save_ontoAFolder_tellsItIsAFolderAndGoesBackToTheDialog_data();
     void save_ontoAFolder_tellsItIsAFolderAndGoesBackToTheDialog();
 
@@ -1192,6 +1195,159 @@ void tst_FileDialogs::notice_ofALongName_wrapsWithinTheWindow()
     QVERIFY(text->property("lineCount").toInt() > 1);
 }
 
+void tst_FileDialogs::fileDialogs_afterADoubleClickIntoAFolder_takeWhatTheUserNamesOrTellWhy_data()
+{
+    QTest::addColumn<QString>("button");
+    // Typed into the path field in the folder entered ("Shows"); empty: nothing.
+    QTest::addColumn<QString>("typed");
+    // The row clicked then; empty: none.
+    QTest::addColumn<QString>("picked");
+    // One of: the file saved or recalled (told by a notice); the error told; the folder the dialog
+    // went into, open there.
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QString>("entered");
+
+    const QString noSave = "Nothing was saved.\nNo file was named.";
+    const QString noRecall = "Nothing was recalled.\nNo file was chosen.";
+    const QString folder = "<shows>/Live set 02.cfg";
+    QTest::newRow("save: a name typed") << "saveButton"
+                                        << "Live set 03"
+                                        << ""
+                                        << "<shows>/Live set 03.cfg"
+                                        << ""
+                                        << "";
+    QTest::newRow("save: a whole path typed") << "saveButton"
+                                              << "<files>/Live set 04"
+                                              << ""
+                                              << "<files>/Live set 04.cfg"
+                                              << ""
+                                              << "";
+    QTest::newRow("save: nothing typed or picked") << "saveButton"
+                                                   << ""
+                                                   << ""
+                                                   << "" << noSave << "";
+    QTest::newRow("save: a folder's row picked") << "saveButton"
+                                                 << ""
+                                                 << "Live set 02.cfg"
+                                                 << ""
+                                                 << "" << folder;
+    QTest::newRow("save: a name typed, then a folder's row picked") << "saveButton"
+                                                                    << "Live set 05"
+                                                                    << "Live set 02.cfg"
+                                                                    << ""
+                                                                    << "" << folder;
+    QTest::newRow("recall: a name typed") << "recallButton"
+                                          << "Live set 01.cfg"
+                                          << ""
+                                          << "<shows>/Live set 01.cfg"
+                                          << ""
+                                          << "";
+    QTest::newRow("recall: a whole path typed") << "recallButton"
+                                                << "<walk>/Old.cfg"
+                                                << ""
+                                                << "<walk>/Old.cfg"
+                                                << ""
+                                                << "";
+    QTest::newRow("recall: nothing typed or picked") << "recallButton"
+                                                     << ""
+                                                     << ""
+                                                     << "" << noRecall << "";
+    QTest::newRow("recall: a folder's row picked") << "recallButton"
+                                                   << ""
+                                                   << "Live set 02.cfg"
+                                                   << ""
+                                                   << "" << folder;
+    QTest::newRow("recall: a file's row picked") << "recallButton"
+                                                 << ""
+                                                 << "Live set 01.cfg"
+                                                 << "<shows>/Live set 01.cfg"
+                                                 << ""
+                                                 << "";
+}
+
+// After a double-click into a folder (in the folder above, "Shows" is row 2; in it, row 2 is the
+// folder "Live set 02.cfg"), Save and Open take what the user typed, within the folder shown; a row
+// picked there is entered (a folder) or taken (a file); where nothing is named, the window says so.
+void tst_FileDialogs::fileDialogs_afterADoubleClickIntoAFolder_takeWhatTheUserNamesOrTellWhy()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, typed);
+    QFETCH(QString, picked);
+    QFETCH(QString, file);
+    QFETCH(QString, error);
+    QFETCH(QString, entered);
+    MakeWalk();
+    const bool save = button == QLatin1String("saveButton");
+    const QString title = save ? SAVE_TITLE : RECALL_TITLE;
+    const QString name = save ? QStringLiteral("saveDialog") : QStringLiteral("recallDialog");
+    // A recall changes the model and the device.
+    QVERIFY(SetInputFader(0.7f));
+    QVERIFY(InputGain() != mWalkGain);
+    mProgram->Device().ClearLog();
+
+    QQuickWindow* dialog = OpenDialog(button, title);
+    QVERIFY(dialog != nullptr);
+    const QObject* fileDialog = Window()->findChild<QObject*>(name);
+    ShowFolder(dialog, name, Walk(), QStringLiteral("Shows"));
+    QQuickItem* row = TextItem(dialog, QStringLiteral("Shows"));
+    QVERIFY(row != nullptr);
+    QTest::mouseDClick(dialog, Qt::LeftButton, Qt::NoModifier, nWindowItems::Centre(row));
+    QTRY_COMPARE_WITH_TIMEOUT(fileDialog->property("folder").toUrl(), QUrl::fromLocalFile(Shows()),
+                              TIMEOUT_MS);
+    QTRY_VERIFY_WITH_TIMEOUT(TextItem(dialog, QStringLiteral("Live set 02.cfg")) != nullptr, TIMEOUT_MS);
+    if (!typed.isEmpty())
+    {
+        TypePath(dialog, Placed(typed));
+    }
+    if (!picked.isEmpty())
+    {
+        QTRY_VERIFY_WITH_TIMEOUT((row = TextItem(dialog, picked)) != nullptr, TIMEOUT_MS);
+        QTest::mouseClick(dialog, Qt::LeftButton, Qt::NoModifier, nWindowItems::Centre(row));
+        QTRY_COMPARE_WITH_TIMEOUT(PathField(dialog)->property("text").toString(),
+                                  Shows() + QLatin1Char('/') + picked, TIMEOUT_MS);
+    }
+    ClickButton(dialog, save ? QStringLiteral("Save") : QStringLiteral("Open"));
+
+    if (entered.isEmpty())
+    {
+        QTRY_VERIFY2_WITH_TIMEOUT(DialogWindow(title) == nullptr,
+                                  qPrintable("still open in " + fileDialog->property("folder").toString()),
+                                  TIMEOUT_MS);
+    }
+    if (!file.isEmpty())
+    {
+        const QString path = Placed(file);
+        QTRY_VERIFY_WITH_TIMEOUT(!NoticeText().isEmpty(), TIMEOUT_MS);
+        QCOMPARE(NoticeText(), (save ? "Saved " : "Recalled ") + QFileInfo(path).fileName());
+        if (save)
+        {
+            QVERIFY(ReadFile(path).size() > 16);
+        }
+        else
+        {
+            QTRY_COMPARE_WITH_TIMEOUT(DeviceInputGain(), mWalkGain, TIMEOUT_MS);
+            QVERIFY(mProgram->Device().CountFrames(nSerialProtocol::CMD_CONTROL_STRIP) > 0);
+        }
+        return;
+    }
+    if (!error.isEmpty())
+    {
+        QCOMPARE(ErrorText(), error);
+    }
+    else
+    {
+        QTRY_COMPARE_WITH_TIMEOUT(fileDialog->property("folder").toUrl(),
+                                  QUrl::fromLocalFile(Placed(entered)), TIMEOUT_MS);
+        QVERIFY(DialogWindow(title) != nullptr);
+        ClickButton(dialog, QStringLiteral("Cancel"));
+        QTRY_VERIFY_WITH_TIMEOUT(DialogWindow(title) == nullptr, TIMEOUT_MS);
+    }
+    QVERIFY(NoticeText().isEmpty());
+    QVERIFY(nProgramLink::WaitUntilIdle(*mProgram));
+    QCOMPARE(SettingFrames(), 0);
+}
+
 void tst_FileDialogs::save_ontoAFolder_tellsItIsAFolderAndGoesBackToTheDialog_data()
 {
     // Typed into the path field in "Shows".
@@ -1203,6 +1359,8 @@ void tst_FileDialogs::save_ontoAFolder_tellsItIsAFolderAndGoesBackToTheDialog_da
                               << "Live set 02.cfg";
     QTest::newRow("its name without .cfg") << "Live set 02"
                                            << "Live set 02.cfg";
+    QTest::newRow("its whole path") << "<shows>/Live set 02.cfg"
+                                    << "Live set 02.cfg";
     QTest::newRow("its name with a dot in it, without .cfg") << "Mix 2024.03"
                                                              << "Mix 2024.03.cfg";
 }
