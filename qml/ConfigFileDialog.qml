@@ -1,4 +1,5 @@
 import QtQuick 2.12
+import QtQuick.Controls 1.4
 import QtQuick.Dialogs 1.3
 
 // A dialog for a configuration file; the window loads one for saving and one for recalling when its
@@ -34,6 +35,7 @@ FileDialog {
             field.text = typed !== undefined ? typed : urlToPath(folder)
         }
         pathEdited = typed !== undefined
+        takeChooseButton()
         open()
         // Placed once it is shown: until the dialog has its window, a position would move its
         // content within it.
@@ -77,8 +79,19 @@ FileDialog {
             fileList.rowCountChanged.connect(refit)
             fileList.flickableItem.contentItem.childrenChanged.connect(refit)
             fileList.viewport.widthChanged.connect(refit)
+            fileList.clicked.connect(markPathPut)
+            fileList.modelChanged.connect(listAnyCase)
+            listAnyCase()
         }
         fitRows()
+    }
+
+    // The list's filter matches ".cfg" in any case, as a save takes it: "Show.CFG" is listed too.
+    // Qt's own dialog makes its list's model when it is first shown.
+    function listAnyCase() {
+        if (fileList.model) {
+            fileList.model.caseSensitive = false
+        }
     }
 
     // Once for every change that comes in the same turn of the event loop.
@@ -92,6 +105,8 @@ FileDialog {
             fileList.rowCountChanged.disconnect(refit)
             fileList.flickableItem.contentItem.childrenChanged.disconnect(refit)
             fileList.viewport.widthChanged.disconnect(refit)
+            fileList.clicked.disconnect(markPathPut)
+            fileList.modelChanged.disconnect(listAnyCase)
         }
         if (pathInput !== null) {
             pathInput.textEdited.disconnect(markPathEdited)
@@ -139,13 +154,80 @@ FileDialog {
     }
 
     // The folder that the path field names, as a URL: the folder shown only when the user typed it;
-    // empty when none.
+    // for a save also the folder the name with .cfg added names; empty when none.
     function typedFolder() {
-        return saves.typedFolder(typedPath(), folder, pathEdited)
+        return saves.typedFolder(typedPath(), folder, pathEdited, !selectExisting)
     }
 
-    // Whether the user typed into the path field since the dialog put its text there (on opening, and
-    // with each folder it shows): until then, the field holds the folder shown and names no file.
+    // Qt's own dialog's Save or Open button goes into the folder of its list's current row, which
+    // outlives a change of folder (nothing is shown selected in the new folder); a save otherwise
+    // takes the path field as Return there does, which resolves a name within the process's working
+    // folder, and an open only the list's selection. It is hidden, and the dialog's own button, of
+    // the same text, takes its place (choose).
+    property Item chooseButton: null
+    property Component chooseButtonComponent: Component {
+        Button {
+            // Qt's own button, whose text it shows.
+            property Item replaced: null
+            objectName: "chooseButton"
+            text: replaced !== null ? replaced.text : ""
+            onClicked: configFileDialog.choose()
+        }
+    }
+
+    // Qt's own button is the last of its bottom row, the row of the filter box.
+    function takeChooseButton() {
+        if (chooseButton !== null) {
+            return
+        }
+        var filter = findItem(configFileDialog.contentItem, function(item) {
+            return item.currentText !== undefined && item.textRole !== undefined
+        })
+        var row = filter !== null ? filter.parent : null
+        var qtButton = row !== null ? row.children[row.children.length - 1] : null
+        if (qtButton === null || typeof qtButton.clicked !== "function" || qtButton.text === undefined) {
+            return
+        }
+        qtButton.visible = false
+        chooseButton = chooseButtonComponent.createObject(row, { replaced: qtButton })
+    }
+
+    // Save or Open. A row the user picked in the folder shown, with nothing typed into the path
+    // field since, is entered when it is a folder and taken when it is a file. Otherwise the dialog
+    // takes what the field names, as Return there does, within the folder shown (chosenFile); where
+    // that is no file, the window says why.
+    function choose() {
+        var rows = fileList !== null ? fileList.model : null
+        var row = pickedRow()
+        configFileDialog.clearSelection()
+        if (row >= 0 && !pathEdited) {
+            if (rows.isFolder(row)) {
+                folder = rows.get(row, "fileURL")
+                return
+            }
+            // Shown in the field as a click on the row shows it, for the dialog to open with again.
+            pathField().text = rows.get(row, "filePath")
+            configFileDialog.addSelection(rows.get(row, "fileURL"))
+        }
+        configFileDialog.accept()
+    }
+
+    // The row picked in the list (Qt's own selection, cleared with each folder shown); -1 when none.
+    function pickedRow() {
+        var picked = -1
+        if (fileList !== null && fileList.model) {
+            fileList.selection.forEach(function(row) {
+                if (row < fileList.model.count) {
+                    picked = row
+                }
+            })
+        }
+        return picked
+    }
+
+    // Whether the user typed into the path field since the dialog put its text there (on opening,
+    // with each folder it shows and with each row clicked): until then, the field holds the folder
+    // shown or the row's path.
     property bool pathEdited: false
     // The field's text input, which tells the user's edits apart from the dialog's.
     property Item pathInput: null
@@ -165,10 +247,19 @@ FileDialog {
         pathEdited = true
     }
 
-    onFolderChanged: pathEdited = false
+    function markPathPut() {
+        pathEdited = false
+    }
 
-    // The text of the path field of Qt's own dialog, whose Open button takes only a picked row; a
-    // platform dialog has no such field and names its file itself.
+    onFolderChanged: {
+        pathEdited = false
+        if (fileList !== null) {
+            fileList.selection.clear()
+        }
+    }
+
+    // The text of the path field of Qt's own dialog; a platform dialog has no such field and names
+    // its file itself.
     function typedPath() {
         var field = pathField()
         return field !== null ? field.text : ""

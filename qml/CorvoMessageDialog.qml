@@ -1,6 +1,7 @@
 import QtQuick 2.12
 import QtQuick.Controls 1.4
 import QtQuick.Dialogs 1.3
+import QtQuick.Window 2.12
 
 // A message in a dialog of its own, in the look of Qt's own dialogs (as the file dialogs): a warning
 // icon, the text in bold and, at the bottom right, the reject button (when it has a text) left of the
@@ -8,8 +9,9 @@ import QtQuick.Dialogs 1.3
 // needs, the text scrolls and the buttons stay in sight. Opened centred over the window, within the
 // screen's available area (the root back end's dialogPlace), at the size the text needs, no wider
 // than the window. Keys: Tab, Shift+Tab, Left and Right move between the buttons; Enter, Return and
-// Space press the one that has the focus; Escape rejects. The dialog closes as either button is
-// pressed, and tells which by accepted or rejected.
+// Space press the one that has the focus; Escape rejects, and so does closing the dialog's window
+// (the window manager's close button). The dialog closes as either button is pressed, and tells which
+// by accepted or rejected.
 Dialog {
     id: dialog
 
@@ -86,9 +88,21 @@ Dialog {
     }
 
     contentItem: FocusScope {
+        id: content
+
         // Small, so that the dialog's window is not held at the size of its first text.
         implicitWidth: buttons.width + 2 * dialog.outerSpacing
         implicitHeight: buttons.height + 2 * dialog.outerSpacing
+
+        // Qt's dialog would only hide its window. A dialog without a window of its own lies in the
+        // window it opens over, whose closing is not its own.
+        Connections {
+            target: dialog.isWindow ? content.Window.window : null
+            function onClosing(close) {
+                close.accepted = false
+                dialog.reject()
+            }
+        }
 
         Keys.onPressed: {
             switch (event.key) {

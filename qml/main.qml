@@ -147,17 +147,36 @@ Window {
 
     // The save of the file the dialog names; a file that is there is replaced only once the user has
     // said so. While the window asks, replaceAsked holds the file and what the dialog's path field
-    // held, for the dialog to open with again when the user does not replace it.
+    // held, for the dialog to open with again when the user does not replace it. A folder named in
+    // place of a file is told as such, and the dialog opens again as it was once that is read.
     property var replaceAsked: null
 
     function saveChosen(dialog) {
         var file = dialog.chosenFile()
+        var folder = dialog.typedFolder()
+        if (folder.toString() !== "") {
+            folderSaveTyped = dialog.typedPath()
+            showError(qsTr("%1 could not be saved.\nIt is a folder, not a configuration file.").arg(fileName(folder) || "/"))
+            return
+        }
         if (saves.wouldReplace(file)) {
             replaceAsked = { file: file, typed: dialog.typedPath() }
             mainWindow.dialog(replaceQuestionLoader).ask(fileName(file))
             return
         }
         saveTo(file)
+    }
+
+    // What the save dialog's path field held when it named a folder: the dialog opens with it again
+    // once the error dialog that tells so is closed.
+    property var folderSaveTyped: null
+
+    function errorClosed() {
+        var typed = folderSaveTyped
+        folderSaveTyped = null
+        if (typed !== null) {
+            saveDialogLoader.item.openOver(typed)
+        }
     }
 
     function replaceAnswered(replace) {
@@ -615,6 +634,16 @@ Window {
         }
         function onAccepted() {
             mainWindow.saveChosen(saveDialogLoader.item)
+        }
+    }
+
+    Connections {
+        target: errorDialogLoader.item
+        function onAccepted() {
+            mainWindow.errorClosed()
+        }
+        function onRejected() {
+            mainWindow.errorClosed()
         }
     }
 

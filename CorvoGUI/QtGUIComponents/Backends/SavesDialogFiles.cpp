@@ -25,6 +25,12 @@ bool NamesAFolder(const QString& path, const QString& absolute)
     return path.endsWith(QLatin1Char('/')) || path.endsWith(QDir::separator()) || QFileInfo(absolute).isDir();
 }
 
+// The file a save writes: the path with ".cfg" added unless it ends in it.
+QString SavedFile(const QString& path)
+{
+    return path.endsWith(SAVES_FILE_SUFFIX, Qt::CaseInsensitive) ? path : path + SAVES_FILE_SUFFIX;
+}
+
 } // namespace
 
 QString StartFolder()
@@ -54,14 +60,10 @@ QString ChosenFile(const QString& picked, const QString& typed, const QString& f
     {
         return QString();
     }
-    if (save && QFileInfo(path).suffix().isEmpty())
-    {
-        path += SAVES_FILE_SUFFIX;
-    }
-    return path;
+    return save ? SavedFile(path) : path;
 }
 
-QString TypedFolder(const QString& typed, const QString& folder, bool edited)
+QString TypedFolder(const QString& typed, const QString& folder, bool edited, bool save)
 {
     const QString typedPath = TypedPath(typed);
     if (typedPath.isEmpty())
@@ -69,9 +71,16 @@ QString TypedFolder(const QString& typed, const QString& folder, bool edited)
         return QString();
     }
     const QString absolute = QDir::cleanPath(QDir(folder).absoluteFilePath(typedPath));
-    return QFileInfo(absolute).isDir() && (edited || absolute != QDir::cleanPath(QDir(folder).absolutePath()))
-               ? absolute
-               : QString();
+    if (QFileInfo(absolute).isDir())
+    {
+        return edited || absolute != QDir::cleanPath(QDir(folder).absolutePath()) ? absolute : QString();
+    }
+    if (!save || NamesAFolder(typedPath, absolute))
+    {
+        return QString();
+    }
+    const QString saved = SavedFile(absolute);
+    return QFileInfo(saved).isDir() ? saved : QString();
 }
 
 bool WouldReplace(const QString& file)

@@ -80,9 +80,9 @@ QUrl cSavesDialogBackend::chosenFile(const QUrl& picked, const QString& typed, c
     return path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path);
 }
 
-QUrl cSavesDialogBackend::typedFolder(const QString& typed, const QUrl& folder, bool edited) const
+QUrl cSavesDialogBackend::typedFolder(const QString& typed, const QUrl& folder, bool edited, bool save) const
 {
-    const QString path = nSavesDialogFiles::TypedFolder(typed, folder.toLocalFile(), edited);
+    const QString path = nSavesDialogFiles::TypedFolder(typed, folder.toLocalFile(), edited, save);
     return path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path);
 }
 

@@ -67,8 +67,9 @@ public:
     Q_INVOKABLE QUrl chosenFile(const QUrl& picked, const QString& typed, const QUrl& folder,
                                 bool save) const;
     // The folder that the text of the path field names: any when the user typed into the field
-    // (edited), else one other than the folder shown; empty when none.
-    Q_INVOKABLE QUrl typedFolder(const QString& typed, const QUrl& folder, bool edited) const;
+    // (edited), else one other than the folder shown; for a save also the folder that the name with
+    // .cfg added names; empty when none.
+    Q_INVOKABLE QUrl typedFolder(const QString& typed, const QUrl& folder, bool edited, bool save) const;
     // Whether saving to the file (as chosenFile names it) would replace a file that is there, so that
     // the user is asked first.
     Q_INVOKABLE bool wouldReplace(const QUrl& file) const;

@@ -4,8 +4,10 @@
 // user named to the device, a refused file sends nothing, a save replaces a file that is there only
 // once the user has said so, every save and recall tells its result in the window, and every dialog
 // opens centred over the window with room for its rows and filter, within the screen's available
-// area, its texts whole (or, where the area is too low for them, scrolling). Run at scale factor 1
-// and 2 (tst_FileDialogs_2x). The functions run in order on one program.
+// area, its texts whole (or, where the area is too low for them, scrolling). After a double-click
+// into a folder, Save and Open take what the user typed or picked there, and a save onto a folder
+// says so. Run at scale factor 1 and 2 (tst_FileDialogs_2x). The functions run in order on one
+// program.
 
 #include "AES-Standards/KVConversions.h"
 #include "CorvoGUI/Core/Persistence/DataFolders.h"
@@ -35,7 +37,11 @@
 #include <QScreen>
 #include <QtTest>
 
+#include <xcb/xcb.h>
+
 #include <atomic>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -314,6 +320,40 @@ QStringList HeaderTexts(QQuickWindow* dialog, QStringList& cut)
     return headers.values();
 }
 
+// Asks the window to close as a window manager's close button does: WM_DELETE_WINDOW, one of the
+// window's WM_PROTOCOLS, sent to it from an X connection of its own. False when it could not be sent.
+bool CloseAsTheWindowManager(const QWindow* window)
+{
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const auto atom = [connection](const char* name)
+    {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr);
+        const xcb_atom_t value = reply != nullptr ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        return value;
+    };
+    bool sent = false;
+    if (xcb_connection_has_error(connection) == 0)
+    {
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = xcb_window_t(window->winId());
+        event.type = atom("WM_PROTOCOLS");
+        event.data.data32[0] = atom("WM_DELETE_WINDOW");
+        event.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(connection, 0, event.window, XCB_EVENT_MASK_NO_EVENT,
+                       reinterpret_cast<const char*>(&event));
+        // A round trip: the server has taken the event once it answers.
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+        sent = event.type != XCB_ATOM_NONE && event.data.data32[0] != XCB_ATOM_NONE &&
+               xcb_connection_has_error(connection) == 0;
+    }
+    xcb_disconnect(connection);
+    return sent;
+}
+
 } // namespace
 
 class tst_FileDialogs : public QObject
@@ -333,11 +373,16 @@ private slots:
     void recall_refused_sendsNothingAndTellsWhy();
     void errorDialog_liesOnTheScreenWithItsTextWhole_data();
     void errorDialog_liesOnTheScreenWithItsTextWhole();
+    void save_ofATypedName_addsTheExtensionSoTheRecallDialogListsIt_data();
     void save_ofATypedName_addsTheExtensionSoTheRecallDialogListsIt();
     void save_ofAFileThatIsThere_replacesItOnlyOnceTheUserSaysSo_data();
     void save_ofAFileThatIsThere_replacesItOnlyOnceTheUserSaysSo();
     void save_intoAMissingFolder_tellsItCouldNotBeWritten();
     void notice_ofALongName_wrapsWithinTheWindow();
+    void fileDialogs_afterADoubleClickIntoAFolder_takeWhatTheUserNamesOrTellWhy_data();
+    void fileDialogs_afterADoubleClickIntoAFolder_takeWhatTheUserNamesOrTellWhy();
+    void save_ontoAFolder_tellsItIsAFolderAndGoesBackToTheDialog_data();
+    void save_ontoAFolder_tellsItIsAFolderAndGoesBackToTheDialog();
 
 private:
     QQuickWindow* Window() const { return mProgram->Window(); }
@@ -367,6 +412,21 @@ private:
     // Types the text into the dialog's path field, after selecting what it holds, as a person does.
     void TypePath(QQuickWindow* dialog, const QString& text);
     void ClickButton(QQuickWindow* dialog, const QString& text);
+    // Makes the folders the dialogs walk through (once): "Walk" in the files folder holds the file
+    // "Old.cfg" (row 1) and the folder "Shows" (row 2); "Shows" holds the file "Live set 01.cfg"
+    // (row 1), the folder "Live set 02.cfg" (row 2) and the folder "Mix 2024.03.cfg", each of them
+    // with a file "Inside.cfg". "Old.cfg" and "Live set 01.cfg" are saves of the model.
+    void MakeWalk();
+    QString Walk() const { return mFiles + QStringLiteral("/Walk"); }
+    QString Shows() const { return Walk() + QStringLiteral("/Shows"); }
+    // The path with <files>, <walk> and <shows> put in.
+    QString Placed(QString path) const
+    {
+        return path.replace("<files>", mFiles).replace("<walk>", Walk()).replace("<shows>", Shows());
+    }
+    // Makes the file dialog (its object name) show the folder as a person does: its path typed into
+    // the path field and Return pressed; waits until it shows the row of that text.
+    void ShowFolder(QQuickWindow* dialog, const QString& name, const QString& folder, const QString& row);
     // The text of the error dialog once it is shown; the dialog is then closed by its button.
     QString ErrorText();
     QString NoticeText() const;
@@ -381,6 +441,8 @@ private:
 
     QString mFiles;
     QString mDocuments;
+    // The input gain both files of MakeWalk hold.
+    GAIN mWalkGain = 0;
     std::unique_ptr<cQmlWarningGuard> mGuard;
     std::unique_ptr<cReportCapture> mReports;
     std::unique_ptr<cProgramUnderTest> mProgram;
@@ -532,6 +594,34 @@ void tst_FileDialogs::ClickButton(QQuickWindow* dialog, const QString& text)
     QQuickItem* button = Button(dialog, text);
     QVERIFY2(button != nullptr, qPrintable(text));
     QTest::mouseClick(dialog, Qt::LeftButton, Qt::NoModifier, nWindowItems::Centre(button));
+}
+
+void tst_FileDialogs::MakeWalk()
+{
+    if (QFile::exists(Walk()))
+    {
+        return;
+    }
+    for (const QString& folder : {QStringLiteral("/Live set 02.cfg"), QStringLiteral("/Mix 2024.03.cfg")})
+    {
+        QVERIFY(QDir().mkpath(Shows() + folder));
+        QVERIFY(WriteFile(Shows() + folder + QStringLiteral("/Inside.cfg"), "kept"));
+    }
+    QVERIFY(SetInputFader(0.2f));
+    mWalkGain = InputGain();
+    QVERIFY(SaveModel(Walk() + QStringLiteral("/Old.cfg")));
+    QVERIFY(SaveModel(Shows() + QStringLiteral("/Live set 01.cfg")));
+}
+
+void tst_FileDialogs::ShowFolder(QQuickWindow* dialog, const QString& name, const QString& folder,
+                                 const QString& row)
+{
+    TypePath(dialog, folder);
+    QTest::keyClick(dialog, Qt::Key_Return);
+    const QObject* fileDialog = Window()->findChild<QObject*>(name);
+    QTRY_COMPARE_WITH_TIMEOUT(fileDialog->property("folder").toUrl(), QUrl::fromLocalFile(folder),
+                              TIMEOUT_MS);
+    QTRY_VERIFY_WITH_TIMEOUT(TextItem(dialog, row) != nullptr, TIMEOUT_MS);
 }
 
 QString tst_FileDialogs::ErrorText()
@@ -862,20 +952,37 @@ void tst_FileDialogs::errorDialog_liesOnTheScreenWithItsTextWhole()
              !area.isEmpty());
 }
 
+void tst_FileDialogs::save_ofATypedName_addsTheExtensionSoTheRecallDialogListsIt_data()
+{
+    QTest::addColumn<QString>("typed");
+    // The file written, in the documents folder.
+    QTest::addColumn<QString>("file");
+
+    QTest::newRow("a name") << "Evening"
+                            << "Evening.cfg";
+    QTest::newRow("a name with a dot in it") << "Show v1.2"
+                                             << "Show v1.2.cfg";
+    QTest::newRow("a name ending in .CFG keeps it") << "Loud.CFG"
+                                                    << "Loud.CFG";
+}
+
 void tst_FileDialogs::save_ofATypedName_addsTheExtensionSoTheRecallDialogListsIt()
 {
+    QFETCH(QString, typed);
+    QFETCH(QString, file);
     // A name alone is taken within the folder shown, the documents folder.
     QQuickWindow* dialog = OpenDialog("saveButton", SAVE_TITLE);
     QVERIFY(dialog != nullptr);
-    TypePath(dialog, QStringLiteral("Evening"));
+    TypePath(dialog, typed);
     ClickButton(dialog, QStringLiteral("Save"));
-    QTRY_COMPARE_WITH_TIMEOUT(NoticeText(), QString("Saved Evening.cfg"), TIMEOUT_MS);
-    QVERIFY(QFile::exists(mDocuments + QStringLiteral("/Evening.cfg")));
-    QVERIFY(!QFile::exists(mDocuments + QStringLiteral("/Evening")));
+    QTRY_VERIFY_WITH_TIMEOUT(!NoticeText().isEmpty(), TIMEOUT_MS);
+    QCOMPARE(NoticeText(), "Saved " + file);
+    QVERIFY(QFile::exists(mDocuments + QLatin1Char('/') + file));
+    QVERIFY(typed == file || !QFile::exists(mDocuments + QLatin1Char('/') + typed));
 
     dialog = OpenDialog("recallButton", RECALL_TITLE);
     QVERIFY(dialog != nullptr);
-    QTRY_VERIFY_WITH_TIMEOUT(TextItem(dialog, QStringLiteral("Evening.cfg")) != nullptr, TIMEOUT_MS);
+    QTRY_VERIFY_WITH_TIMEOUT(TextItem(dialog, file) != nullptr, TIMEOUT_MS);
     ClickButton(dialog, QStringLiteral("Cancel"));
     QTRY_VERIFY_WITH_TIMEOUT(DialogWindow(RECALL_TITLE) == nullptr, TIMEOUT_MS);
 }
@@ -909,6 +1016,12 @@ void tst_FileDialogs::save_ofAFileThatIsThere_replacesItOnlyOnceTheUserSaysSo_da
                                                                         << "Replace" << true;
     QTest::newRow("a new name typed: saved without a question") << "Encore.cfg" << false << "Encore"
                                                                 << "" << true;
+    // Closed by the window manager's close button.
+    QTest::newRow("a row clicked, the question closed") << "Set 09.cfg" << true << ""
+                                                        << "close" << false;
+    QTest::newRow("a name with a dot typed without .cfg, its file there: Cancel")
+        << "Set 1.5.cfg" << true << "Set 1.5"
+        << "Cancel" << false;
 }
 
 // Before a save replaces a file that is there, the window asks; nothing is written until the user
@@ -1000,6 +1113,10 @@ void tst_FileDialogs::save_ofAFileThatIsThere_replacesItOnlyOnceTheUserSaysSo()
                 QTest::keyClick(question, keys.value(key));
             }
         }
+        else if (answer == QLatin1String("close"))
+        {
+            QVERIFY(CloseAsTheWindowManager(question));
+        }
         else
         {
             ClickButton(question, answer);
@@ -1076,6 +1193,206 @@ void tst_FileDialogs::notice_ofALongName_wrapsWithinTheWindow()
             QString("%1, %2, %3 x %4").arg(area.x()).arg(area.y()).arg(area.width()).arg(area.height())));
     QVERIFY2(CutFailure(text).isEmpty(), qPrintable(CutFailure(text)));
     QVERIFY(text->property("lineCount").toInt() > 1);
+}
+
+void tst_FileDialogs::fileDialogs_afterADoubleClickIntoAFolder_takeWhatTheUserNamesOrTellWhy_data()
+{
+    QTest::addColumn<QString>("button");
+    // Typed into the path field in the folder entered ("Shows"); empty: nothing.
+    QTest::addColumn<QString>("typed");
+    // The row clicked then; empty: none.
+    QTest::addColumn<QString>("picked");
+    // One of: the file saved or recalled (told by a notice); the error told; the folder the dialog
+    // went into, open there.
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QString>("entered");
+
+    const QString noSave = "Nothing was saved.\nNo file was named.";
+    const QString noRecall = "Nothing was recalled.\nNo file was chosen.";
+    const QString folder = "<shows>/Live set 02.cfg";
+    QTest::newRow("save: a name typed") << "saveButton"
+                                        << "Live set 03"
+                                        << ""
+                                        << "<shows>/Live set 03.cfg"
+                                        << ""
+                                        << "";
+    QTest::newRow("save: a whole path typed") << "saveButton"
+                                              << "<files>/Live set 04"
+                                              << ""
+                                              << "<files>/Live set 04.cfg"
+                                              << ""
+                                              << "";
+    QTest::newRow("save: nothing typed or picked") << "saveButton"
+                                                   << ""
+                                                   << ""
+                                                   << "" << noSave << "";
+    QTest::newRow("save: a folder's row picked") << "saveButton"
+                                                 << ""
+                                                 << "Live set 02.cfg"
+                                                 << ""
+                                                 << "" << folder;
+    QTest::newRow("save: a name typed, then a folder's row picked") << "saveButton"
+                                                                    << "Live set 05"
+                                                                    << "Live set 02.cfg"
+                                                                    << ""
+                                                                    << "" << folder;
+    QTest::newRow("recall: a name typed") << "recallButton"
+                                          << "Live set 01.cfg"
+                                          << ""
+                                          << "<shows>/Live set 01.cfg"
+                                          << ""
+                                          << "";
+    QTest::newRow("recall: a whole path typed") << "recallButton"
+                                                << "<walk>/Old.cfg"
+                                                << ""
+                                                << "<walk>/Old.cfg"
+                                                << ""
+                                                << "";
+    QTest::newRow("recall: nothing typed or picked") << "recallButton"
+                                                     << ""
+                                                     << ""
+                                                     << "" << noRecall << "";
+    QTest::newRow("recall: a folder's row picked") << "recallButton"
+                                                   << ""
+                                                   << "Live set 02.cfg"
+                                                   << ""
+                                                   << "" << folder;
+    QTest::newRow("recall: a file's row picked") << "recallButton"
+                                                 << ""
+                                                 << "Live set 01.cfg"
+                                                 << "<shows>/Live set 01.cfg"
+                                                 << ""
+                                                 << "";
+}
+
+// After a double-click into a folder (in the folder above, "Shows" is row 2; in it, row 2 is the
+// folder "Live set 02.cfg"), Save and Open take what the user typed, within the folder shown; a row
+// picked there is entered (a folder) or taken (a file); where nothing is named, the window says so.
+void tst_FileDialogs::fileDialogs_afterADoubleClickIntoAFolder_takeWhatTheUserNamesOrTellWhy()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, typed);
+    QFETCH(QString, picked);
+    QFETCH(QString, file);
+    QFETCH(QString, error);
+    QFETCH(QString, entered);
+    MakeWalk();
+    const bool save = button == QLatin1String("saveButton");
+    const QString title = save ? SAVE_TITLE : RECALL_TITLE;
+    const QString name = save ? QStringLiteral("saveDialog") : QStringLiteral("recallDialog");
+    // A recall changes the model and the device.
+    QVERIFY(SetInputFader(0.7f));
+    QVERIFY(InputGain() != mWalkGain);
+    mProgram->Device().ClearLog();
+
+    QQuickWindow* dialog = OpenDialog(button, title);
+    QVERIFY(dialog != nullptr);
+    const QObject* fileDialog = Window()->findChild<QObject*>(name);
+    ShowFolder(dialog, name, Walk(), QStringLiteral("Shows"));
+    QQuickItem* row = TextItem(dialog, QStringLiteral("Shows"));
+    QVERIFY(row != nullptr);
+    QTest::mouseDClick(dialog, Qt::LeftButton, Qt::NoModifier, nWindowItems::Centre(row));
+    QTRY_COMPARE_WITH_TIMEOUT(fileDialog->property("folder").toUrl(), QUrl::fromLocalFile(Shows()),
+                              TIMEOUT_MS);
+    QTRY_VERIFY_WITH_TIMEOUT(TextItem(dialog, QStringLiteral("Live set 02.cfg")) != nullptr, TIMEOUT_MS);
+    if (!typed.isEmpty())
+    {
+        TypePath(dialog, Placed(typed));
+    }
+    if (!picked.isEmpty())
+    {
+        QTRY_VERIFY_WITH_TIMEOUT((row = TextItem(dialog, picked)) != nullptr, TIMEOUT_MS);
+        QTest::mouseClick(dialog, Qt::LeftButton, Qt::NoModifier, nWindowItems::Centre(row));
+        QTRY_COMPARE_WITH_TIMEOUT(PathField(dialog)->property("text").toString(),
+                                  Shows() + QLatin1Char('/') + picked, TIMEOUT_MS);
+    }
+    ClickButton(dialog, save ? QStringLiteral("Save") : QStringLiteral("Open"));
+
+    if (entered.isEmpty())
+    {
+        QTRY_VERIFY2_WITH_TIMEOUT(DialogWindow(title) == nullptr,
+                                  qPrintable("still open in " + fileDialog->property("folder").toString()),
+                                  TIMEOUT_MS);
+    }
+    if (!file.isEmpty())
+    {
+        const QString path = Placed(file);
+        QTRY_VERIFY_WITH_TIMEOUT(!NoticeText().isEmpty(), TIMEOUT_MS);
+        QCOMPARE(NoticeText(), (save ? "Saved " : "Recalled ") + QFileInfo(path).fileName());
+        if (save)
+        {
+            QVERIFY(ReadFile(path).size() > 16);
+        }
+        else
+        {
+            QTRY_COMPARE_WITH_TIMEOUT(DeviceInputGain(), mWalkGain, TIMEOUT_MS);
+            QVERIFY(mProgram->Device().CountFrames(nSerialProtocol::CMD_CONTROL_STRIP) > 0);
+        }
+        return;
+    }
+    if (!error.isEmpty())
+    {
+        QCOMPARE(ErrorText(), error);
+    }
+    else
+    {
+        QTRY_COMPARE_WITH_TIMEOUT(fileDialog->property("folder").toUrl(),
+                                  QUrl::fromLocalFile(Placed(entered)), TIMEOUT_MS);
+        QVERIFY(DialogWindow(title) != nullptr);
+        ClickButton(dialog, QStringLiteral("Cancel"));
+        QTRY_VERIFY_WITH_TIMEOUT(DialogWindow(title) == nullptr, TIMEOUT_MS);
+    }
+    QVERIFY(NoticeText().isEmpty());
+    QVERIFY(nProgramLink::WaitUntilIdle(*mProgram));
+    QCOMPARE(SettingFrames(), 0);
+}
+
+void tst_FileDialogs::save_ontoAFolder_tellsItIsAFolderAndGoesBackToTheDialog_data()
+{
+    // Typed into the path field in "Shows".
+    QTest::addColumn<QString>("typed");
+    // The folder's name.
+    QTest::addColumn<QString>("folder");
+
+    QTest::newRow("its name") << "Live set 02.cfg"
+                              << "Live set 02.cfg";
+    QTest::newRow("its name without .cfg") << "Live set 02"
+                                           << "Live set 02.cfg";
+    QTest::newRow("its whole path") << "<shows>/Live set 02.cfg"
+                                    << "Live set 02.cfg";
+    QTest::newRow("its name with a dot in it, without .cfg") << "Mix 2024.03"
+                                                             << "Mix 2024.03.cfg";
+}
+
+// A save onto a folder writes nothing and says that it is a folder, then the save dialog is back in
+// its folder with the name as typed, as after Cancel of the replace question.
+void tst_FileDialogs::save_ontoAFolder_tellsItIsAFolderAndGoesBackToTheDialog()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, folder);
+    MakeWalk();
+    const QString path = Shows() + QLatin1Char('/') + folder;
+    QQuickWindow* dialog = OpenDialog("saveButton", SAVE_TITLE);
+    QVERIFY(dialog != nullptr);
+    ShowFolder(dialog, QStringLiteral("saveDialog"), Shows(), QStringLiteral("Live set 01.cfg"));
+    TypePath(dialog, Placed(typed));
+    ClickButton(dialog, QStringLiteral("Save"));
+
+    QCOMPARE(ErrorText(), folder + " could not be saved.\nIt is a folder, not a configuration file.");
+    QQuickWindow* again = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((again = DialogWindow(SAVE_TITLE)) != nullptr, TIMEOUT_MS);
+    QCOMPARE(Window()->findChild<QObject*>("saveDialog")->property("folder").toUrl(),
+             QUrl::fromLocalFile(Shows()));
+    QTRY_COMPARE_WITH_TIMEOUT(PathField(again)->property("text").toString(), Placed(typed), TIMEOUT_MS);
+    QVERIFY(Window()->findChild<QQuickItem*>(QStringLiteral("overlay"))->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(again));
+    ClickButton(again, QStringLiteral("Cancel"));
+    QTRY_VERIFY_WITH_TIMEOUT(DialogWindow(SAVE_TITLE) == nullptr, TIMEOUT_MS);
+    QVERIFY(NoticeText().isEmpty());
+    QCOMPARE(QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"Inside.cfg"});
+    QCOMPARE(ReadFile(path + QStringLiteral("/Inside.cfg")), QByteArray("kept"));
 }
 
 int main(int argc, char** argv)

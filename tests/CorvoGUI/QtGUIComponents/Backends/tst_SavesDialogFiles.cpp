@@ -34,6 +34,8 @@ void tst_SavesDialogFiles::initTestCase()
     // The documents folder is found from the home folder alone.
     qunsetenv("XDG_CONFIG_HOME");
     QVERIFY(QDir(mHome.path()).mkpath("shown/inner"));
+    QVERIFY(QDir(mHome.path()).mkpath("shown/Set.cfg"));
+    QVERIFY(QDir(mHome.path()).mkpath("shown/Mix 2024.03.cfg"));
     QFile existing(mHome.filePath("shown/Existing.cfg"));
     QVERIFY(existing.open(QIODevice::WriteOnly));
 }
@@ -89,13 +91,24 @@ void tst_SavesDialogFiles::chosenFile_isTheFileTheUserNamed_data()
                                                << "file://<home>/Typed.cfg" << false << "Typed.cfg";
     QTest::newRow("recall: a name without an extension stays as it is") << ""
                                                                         << "<home>/Typed" << false << "Typed";
+    QTest::newRow("recall: a name with a dot in it stays as it is")
+        << ""
+        << "<home>/Show v1.2" << false << "Show v1.2";
     QTest::newRow("recall: a platform dialog's file") << "<home>/Picked.cfg"
                                                       << "" << false << "Picked.cfg";
     QTest::newRow("save: a name without an extension gets .cfg") << "<home>/Typed"
                                                                  << "<home>/Typed" << true << "Typed.cfg";
-    QTest::newRow("save: a name with another extension keeps it")
+    // Only a name ending in .cfg is listed by the load dialog.
+    QTest::newRow("save: a name with another extension gets .cfg")
         << ""
-        << "<home>/Typed.txt" << true << "Typed.txt";
+        << "<home>/Typed.txt" << true << "Typed.txt.cfg";
+    QTest::newRow("save: a name with a dot in it gets .cfg") << ""
+                                                             << "Show v1.2" << true << "shown/Show v1.2.cfg";
+    QTest::newRow("save: a name ending in .cfg in another case keeps it")
+        << ""
+        << "Loud.CFG" << true << "shown/Loud.CFG";
+    QTest::newRow("save: a name ending in .cfg keeps it") << ""
+                                                          << "Set 1.5.cfg" << true << "shown/Set 1.5.cfg";
     QTest::newRow("save: a name typed within the folder gets .cfg") << ""
                                                                     << "Mine" << true << "shown/Mine.cfg";
     QTest::newRow("save: a platform dialog's name without an extension") << "<home>/Picked"
@@ -123,23 +136,35 @@ void tst_SavesDialogFiles::typedFolder_isAFolderTheUserTyped_data()
     QTest::addColumn<bool>("edited");
     // Relative to the home folder; empty for none.
     QTest::addColumn<QString>("folder");
+    // Whether the dialog saves (else it recalls).
+    QTest::addColumn<bool>("save");
 
-    QTest::newRow("another folder") << "<home>/shown/inner" << true << "shown/inner";
-    QTest::newRow("another folder, ending in a separator") << "<home>/shown/inner/" << true << "shown/inner";
-    QTest::newRow("a folder's name, within the folder shown") << "inner" << true << "shown/inner";
-    QTest::newRow("a relative path and spaces around it") << "  ../ " << true << ".";
-    QTest::newRow("a file URL pasted") << "file://<home>/shown/inner" << true << "shown/inner";
+    QTest::newRow("another folder") << "<home>/shown/inner" << true << "shown/inner" << false;
+    QTest::newRow("another folder, ending in a separator")
+        << "<home>/shown/inner/" << true << "shown/inner" << false;
+    QTest::newRow("a folder's name, within the folder shown") << "inner" << true << "shown/inner" << false;
+    QTest::newRow("a relative path and spaces around it") << "  ../ " << true << "." << false;
+    QTest::newRow("a file URL pasted") << "file://<home>/shown/inner" << true << "shown/inner" << false;
     // A folder row clicked puts its path into the field.
     QTest::newRow("another folder, put there by the dialog")
-        << "<home>/shown/inner" << false << "shown/inner";
-    QTest::newRow("the folder shown, as the field holds it until the user types") << "<shown>" << false << "";
-    QTest::newRow("the folder shown, typed") << "<shown>" << true << "shown";
-    QTest::newRow("the folder shown, typed ending in a separator") << "<shown>/" << true << "shown";
-    QTest::newRow("the folder shown, typed as a dot") << "." << true << "shown";
-    QTest::newRow("nothing typed") << "" << true << "";
-    QTest::newRow("a file") << "<home>/shown/Existing.cfg" << true << "";
-    QTest::newRow("a missing file") << "<home>/shown/Missing.cfg" << true << "";
-    QTest::newRow("a missing folder") << "<home>/new/" << true << "";
+        << "<home>/shown/inner" << false << "shown/inner" << false;
+    QTest::newRow("the folder shown, as the field holds it until the user types")
+        << "<shown>" << false << "" << false;
+    QTest::newRow("the folder shown, typed") << "<shown>" << true << "shown" << false;
+    QTest::newRow("the folder shown, typed ending in a separator") << "<shown>/" << true << "shown" << false;
+    QTest::newRow("the folder shown, typed as a dot") << "." << true << "shown" << false;
+    QTest::newRow("nothing typed") << "" << true << "" << false;
+    QTest::newRow("a file") << "<home>/shown/Existing.cfg" << true << "" << false;
+    QTest::newRow("a missing file") << "<home>/shown/Missing.cfg" << true << "" << false;
+    QTest::newRow("a missing folder") << "<home>/new/" << true << "" << false;
+    // A save writes the name with .cfg added: where that is a folder, the name names it.
+    QTest::newRow("save: a folder's name") << "inner" << true << "shown/inner" << true;
+    QTest::newRow("save: a folder's name without .cfg") << "Set" << true << "shown/Set.cfg" << true;
+    QTest::newRow("save: a folder's name with a dot in it, without .cfg")
+        << "<home>/shown/Mix 2024.03" << true << "shown/Mix 2024.03.cfg" << true;
+    QTest::newRow("save: a file's name without .cfg") << "Existing" << true << "" << true;
+    QTest::newRow("save: a name ending in a separator") << "Set/" << true << "" << true;
+    QTest::newRow("recall: a folder's name without .cfg") << "Set" << true << "" << false;
 }
 
 void tst_SavesDialogFiles::typedFolder_isAFolderTheUserTyped()
@@ -147,10 +172,11 @@ void tst_SavesDialogFiles::typedFolder_isAFolderTheUserTyped()
     QFETCH(QString, typed);
     QFETCH(bool, edited);
     QFETCH(QString, folder);
+    QFETCH(bool, save);
     const QString shown = mHome.filePath("shown");
     typed.replace("<shown>", shown).replace("<home>", mHome.path());
     const QString expected = folder.isEmpty() ? QString() : QDir::cleanPath(mHome.filePath(folder));
-    QCOMPARE(nSavesDialogFiles::TypedFolder(typed, shown, edited), expected);
+    QCOMPARE(nSavesDialogFiles::TypedFolder(typed, shown, edited, save), expected);
 }
 
 void tst_SavesDialogFiles::wouldReplace_onlyAFileThatIsThere_data()
