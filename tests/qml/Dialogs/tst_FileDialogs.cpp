@@ -119,7 +119,8 @@ QQuickItem* TextItem(QQuickWindow* dialog, const QString& text)
 
 // The rows of the dialog's file list (its table's list view, whose rows are focus scopes) wholly in
 // sight.
-int RowsInSight(QQuickWindow* dialog)
+// The rows of the dialog's file list that are made (inSight: and lie whole within the list).
+int Rows(QQuickWindow* dialog, bool inSight)
 {
     QQuickItem* table = FindItem(dialog->contentItem(), [](QQuickItem* item)
                                  { return ClassName(item).startsWith(QLatin1String("TableView")); });
@@ -131,16 +132,21 @@ int RowsInSight(QQuickWindow* dialog)
     {
         return 0;
     }
-    int inSight = 0;
+    int counted = 0;
     for (const QQuickItem* row : rows->childItems())
     {
         const QRectF area = row->mapRectToItem(list, QRectF(0, 0, row->width(), row->height()));
-        inSight += row->inherits("QQuickFocusScope") && row->isVisible() && area.height() > 0 &&
-                           area.top() >= 0 && area.bottom() <= list->height()
+        counted += row->inherits("QQuickFocusScope") && row->isVisible() && area.height() > 0 &&
+                           (!inSight || (area.top() >= 0 && area.bottom() <= list->height()))
                        ? 1
                        : 0;
     }
-    return inSight;
+    return counted;
+}
+
+int RowsInSight(QQuickWindow* dialog)
+{
+    return Rows(dialog, true);
 }
 
 bool Near(const QPointF& a, const QPointF& b)
@@ -563,12 +569,13 @@ QQuickWindow* tst_FileDialogs::OpenDialog(const QString& button, const QString& 
         return nullptr;
     }
     QQuickWindow* dialog = nullptr;
-    // Shown, with its list's rows made.
+    // Shown, with its list's rows made (in sight or not: a dialog held lower than its list has none
+    // in sight).
     cProgramUnderTest::WaitFor(
         [&]
         {
             return (dialog = DialogWindow(title)) != nullptr && QTest::qWaitForWindowExposed(dialog) &&
-                   RowsInSight(dialog) > 0;
+                   Rows(dialog, false) > 0;
         },
         TIMEOUT_MS);
     cProgramUnderTest::Settle(100);
