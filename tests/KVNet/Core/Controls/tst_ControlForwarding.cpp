@@ -61,74 +61,11 @@ class tst_ControlForwarding : public QObject
     Q_OBJECT
 
 private slots:
-    void overLongValue_reachesOtherLinksAtItsWidth_data();
-    void overLongValue_reachesOtherLinksAtItsWidth();
-    void valueStoredOtherwise_reachesOtherLinksAsStored_data();
-    void valueStoredOtherwise_reachesOtherLinksAsStored();
+    void valueFromALink_reachesOtherLinksAsStoredAtItsWidth_data();
+    void valueFromALink_reachesOtherLinksAsStoredAtItsWidth();
 };
 
-void tst_ControlForwarding::overLongValue_reachesOtherLinksAtItsWidth_data()
-{
-    QTest::addColumn<int>("control");
-    QTest::addColumn<int>("method");
-    QTest::addColumn<QByteArray>("sent");
-    QTest::addColumn<QByteArray>("told");
-
-    const int p = PARAMETER_BASE;
-    QTest::newRow("switch value, 300 bytes") << int(SWITCH) << p << WithTail(Bytes({2}), 299) << Bytes({2});
-    QTest::newRow("led state, 2 bytes") << int(LED) << p << WithTail(Bytes({1}), 1) << Bytes({1});
-    QTest::newRow("controller value, 3 bytes") << int(CONTROLLER) << p << WithTail(Word(300), 1) << Word(300);
-    QTest::newRow("controller range, 6 bytes")
-        << int(CONTROLLER) << p + 2 << WithTail(Word(10) + Word(900) + Bytes({0}), 1)
-        << Word(10) + Word(900) + Bytes({0});
-    QTest::newRow("controller range and value, 300 bytes")
-        << int(CONTROLLER) << p + 2 << WithTail(Word(10) + Word(900) + Bytes({0}) + Word(500), 293)
-        << Word(10) + Word(900) + Bytes({0}) + Word(500);
-    QTest::newRow("controller external control, 2 bytes")
-        << int(CONTROLLER) << p + 3 << WithTail(Bytes({1}), 1) << Bytes({1});
-    QTest::newRow("controller delta, 4 bytes") << int(CONTROLLER) << p + 4 << WithTail(Word(3), 2) << Word(3);
-    QTest::newRow("meter level, 4 bytes")
-        << int(METER) << p << WithTail(Word(0xF600) + Bytes({1}), 1) << Word(0xF600) + Bytes({1});
-    QTest::newRow("meter level and peak, 300 bytes")
-        << int(METER) << p + 1 << WithTail(Word(0xF600) + Word(0xFB00), 296) << Word(0xF600) + Word(0xFB00);
-    QTest::newRow("meter attack step, 3 bytes")
-        << int(METER) << p + 2 << WithTail(Word(0x8100), 1) << Word(0x8100);
-    QTest::newRow("meter hold count, 2 bytes")
-        << int(METER) << p + 4 << WithTail(Bytes({5}), 1) << Bytes({5});
-    QTest::newRow("meter peak-hold display, 2 bytes")
-        << int(METER) << p + 6 << WithTail(Bytes({1}), 1) << Bytes({1});
-}
-
-void tst_ControlForwarding::overLongValue_reachesOtherLinksAtItsWidth()
-{
-    QFETCH(int, control);
-    QFETCH(int, method);
-    QFETCH(QByteArray, sent);
-    QFETCH(QByteArray, told);
-
-    cScopedKVNetSystem system;
-    cReportCapture capture;
-    std::unique_ptr<cAudioDriver> driver = MakeDriver(control);
-    cNetObject& object = *driver->GetAudioObject();
-    {
-        cRecordingNetObject sender("Sender", 8);
-        cRecordingNetObject linked("Linked", 8);
-        Link(object, UWORD(method), sender, UWORD(method));
-        Link(object, UWORD(method), linked, UWORD(method));
-
-        PostFrom(sender, object, UWORD(method), sent);
-        cMessagePump::Pump();
-
-        QCOMPARE(Payloads(linked, UWORD(method)), QList<QByteArray>{told});
-        QVERIFY(Payloads(sender, UWORD(method)).isEmpty());
-    }
-    cMessagePump::Pump();
-    driver.reset();
-    cMessagePump::Pump();
-    QVERIFY2(capture.Lines().isEmpty(), qPrintable(capture.Lines().join("")));
-}
-
-void tst_ControlForwarding::valueStoredOtherwise_reachesOtherLinksAsStored_data()
+void tst_ControlForwarding::valueFromALink_reachesOtherLinksAsStoredAtItsWidth_data()
 {
     QTest::addColumn<int>("control");
     QTest::addColumn<int>("method");
@@ -140,6 +77,35 @@ void tst_ControlForwarding::valueStoredOtherwise_reachesOtherLinksAsStored_data(
     const int p = PARAMETER_BASE;
     const QByteArray none;
     const QString inverted = "ControllerRangeUpper = 10, is lower than ControllerRangeLower = 900";
+    // Over-long: cut to the parameter's width.
+    QTest::newRow("switch value, 300 bytes")
+        << int(SWITCH) << p << WithTail(Bytes({2}), 299) << Bytes({2}) << none << "";
+    QTest::newRow("led state, 2 bytes")
+        << int(LED) << p << WithTail(Bytes({1}), 1) << Bytes({1}) << none << "";
+    QTest::newRow("controller value, 3 bytes")
+        << int(CONTROLLER) << p << WithTail(Word(300), 1) << Word(300) << none << "";
+    QTest::newRow("controller range, 6 bytes")
+        << int(CONTROLLER) << p + 2 << WithTail(Word(10) + Word(900) + Bytes({0}), 1)
+        << Word(10) + Word(900) + Bytes({0}) << none << "";
+    QTest::newRow("controller range and value, 300 bytes")
+        << int(CONTROLLER) << p + 2 << WithTail(Word(10) + Word(900) + Bytes({0}) + Word(500), 293)
+        << Word(10) + Word(900) + Bytes({0}) + Word(500) << none << "";
+    QTest::newRow("controller external control, 2 bytes")
+        << int(CONTROLLER) << p + 3 << WithTail(Bytes({1}), 1) << Bytes({1}) << none << "";
+    QTest::newRow("controller delta, 4 bytes")
+        << int(CONTROLLER) << p + 4 << WithTail(Word(3), 2) << Word(3) << none << "";
+    QTest::newRow("meter level, 4 bytes") << int(METER) << p << WithTail(Word(0xF600) + Bytes({1}), 1)
+                                          << Word(0xF600) + Bytes({1}) << none << "";
+    QTest::newRow("meter level and peak, 300 bytes")
+        << int(METER) << p + 1 << WithTail(Word(0xF600) + Word(0xFB00), 296) << Word(0xF600) + Word(0xFB00)
+        << none << "";
+    QTest::newRow("meter attack step, 3 bytes")
+        << int(METER) << p + 2 << WithTail(Word(0x8100), 1) << Word(0x8100) << none << "";
+    QTest::newRow("meter hold count, 2 bytes")
+        << int(METER) << p + 4 << WithTail(Bytes({5}), 1) << Bytes({5}) << none << "";
+    QTest::newRow("meter peak-hold display, 2 bytes")
+        << int(METER) << p + 6 << WithTail(Bytes({1}), 1) << Bytes({1}) << none << "";
+    // Stored otherwise than sent.
     QTest::newRow("controller value above the range")
         << int(CLAMPING_CONTROLLER) << p << Word(5000) << Word(1000) << Word(1000) << "";
     QTest::newRow("controller value below the range")
@@ -178,7 +144,7 @@ void tst_ControlForwarding::valueStoredOtherwise_reachesOtherLinksAsStored_data(
                                             << "Bad conversion to boolean for UBYTE with value 0x5";
 }
 
-void tst_ControlForwarding::valueStoredOtherwise_reachesOtherLinksAsStored()
+void tst_ControlForwarding::valueFromALink_reachesOtherLinksAsStoredAtItsWidth()
 {
     QFETCH(int, control);
     QFETCH(int, method);
