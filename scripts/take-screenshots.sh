@@ -21,8 +21,7 @@ for scale in "${scales[@]}"; do
 done
 
 bash "$root/scripts/install-deps.sh"
-# The program's build, as the run command makes it.
-bash "$root/scripts/build.sh" build-program -DCMAKE_BUILD_TYPE=Release -DCORVO_WERROR=OFF -DCORVO_ASSERTIONS=OFF
+bash "$root/scripts/build-program.sh"
 tool="$root/build-program/tests/screenshots/corvo-screenshots"
 dialogTool="$root/build-program/tests/screenshots/corvo-dialog-screenshots"
 output="$root/docs/screenshots"
