@@ -25,7 +25,6 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
-#include <atomic>
 #include <cstdio>
 
 namespace
@@ -43,12 +42,13 @@ int Fail(const char* what)
 bool Save(cProgramUnderTest& program, const QString& path)
 {
     cSavesDialogBackend* saves = program.Backend()->backendSavesDialog();
-    std::atomic<int> answers{0};
-    const QMetaObject::Connection connection =
-        QObject::connect(saves, &cSavesDialogBackend::saveFinished, [&answers] { ++answers; });
+    // Told on this thread while the context lives: an answer after the function has returned is
+    // dropped with it.
+    int answers = 0;
+    const QObject context;
+    QObject::connect(saves, &cSavesDialogBackend::saveFinished, &context, [&answers] { ++answers; });
     saves->saveConfig(QUrl::fromLocalFile(path));
     const bool answered = cProgramUnderTest::WaitFor([&answers] { return answers > 0; }, TIMEOUT_MS);
-    QObject::disconnect(connection);
     return answered && saves->operationSuccess();
 }
 

@@ -261,10 +261,11 @@ void tst_FrameworkThreads::objectsRegisteredAndDeletedWhileTicking_areScannedSaf
 
 void tst_FrameworkThreads::threadController_runsTheWorkerOnItsThreadAndDeletesItThere()
 {
+    // Declared first: it outlives the controller, whose end announces.
+    std::atomic<QThread*> announcedOn{nullptr};
     auto controller = std::make_unique<cThreadController>(QThread::LowPriority);
     QThread* const thread = controller->Thread();
     QPointer<cFlagWorker> worker = new cFlagWorker();
-    std::atomic<QThread*> announcedOn{nullptr};
     connect(controller.get(), &cThreadController::WorkerDeleted,
             [&announcedOn] { announcedOn.store(QThread::currentThread()); });
     controller->Start(worker);

@@ -36,9 +36,10 @@ private slots:
 void tst_TestDottedIPAddress::listeningUnitIsReachableAndToldGoodbye()
 {
     cRawSocket listener = cRawSocket::TcpListen(LOCALHOST, FRAMEWORK_PORT);
-    cTestDottedIPAddress test(nullptr, LOCALHOST);
-    // Emitted on the test's thread, so counted there (a signal spy's list is not thread safe).
+    // Emitted on the test's thread, so counted there (a signal spy's list is not thread safe);
+    // declared first, it outlives the test object.
     std::atomic<int> finished{0};
+    cTestDottedIPAddress test(nullptr, LOCALHOST);
     connect(&test, &cTestDottedIPAddress::FinishedSignal, [&finished] { ++finished; });
     QCOMPARE(test.GetResult(), int(cTestDottedIPAddress::RUNNING));
     test.Start();

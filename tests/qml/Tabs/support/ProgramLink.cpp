@@ -13,7 +13,6 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <atomic>
 #include <memory>
 
 namespace nProgramLink
@@ -27,13 +26,14 @@ constexpr int ACTION_TICK_MS = 20;
 // Saves the model to the file or recalls it; true when the saves manager answered success.
 bool SaveOrRecall(cSavesDialogBackend* saves, const QUrl& file, bool save)
 {
-    // Counted on the syscall thread, which emits the answer.
-    std::atomic<int> answers{0};
-    const QMetaObject::Connection connection =
-        QObject::connect(saves, &cSavesDialogBackend::operationSuccessChanged, [&answers] { ++answers; });
+    // Emitted on the syscall thread, counted on this one while the context lives: an answer after
+    // the function has returned is dropped with it.
+    int answers = 0;
+    const QObject context;
+    QObject::connect(saves, &cSavesDialogBackend::operationSuccessChanged, &context,
+                     [&answers] { ++answers; });
     save ? saves->saveConfig(file) : saves->recallConfig(file);
     const bool answered = cProgramUnderTest::WaitFor([&answers] { return answers > 0; }, 5000);
-    QObject::disconnect(connection);
     return answered && saves->operationSuccess();
 }
 
