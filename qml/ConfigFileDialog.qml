@@ -1,6 +1,7 @@
 import QtQuick 2.12
 import QtQuick.Controls 1.4
 import QtQuick.Dialogs 1.3
+import QtQuick.Window 2.12
 
 // A dialog for a configuration file; the window loads one for saving and one for recalling when its
 // button is first clicked, sets its title and selectExisting, and hands it the saves back end, the
@@ -15,6 +16,9 @@ FileDialog {
     // The root back end, which tells where a dialog goes.
     property QtObject app: null
 
+    // The window's overlay keeps the clicks and keys from what lies under the dialog; the window is
+    // not blocked, so that closing it always ends the program.
+    modality: Qt.NonModal
     nameFilters: [qsTr("Configuration files (*.cfg)")]
     defaultSuffix: "cfg"
 
@@ -32,11 +36,17 @@ FileDialog {
         var field = pathField()
         if (field !== null) {
             watchPath(field)
+            takePathKeys(field)
             field.text = typed !== undefined ? typed : urlToPath(folder)
         }
         pathEdited = typed !== undefined
         takeChooseButton()
         open()
+        // Its window takes the keys: a dialog that does not block the window is not made active by
+        // itself.
+        if (pathKeys !== null) {
+            pathKeys.activateWindow()
+        }
         // Placed once it is shown: until the dialog has its window, a position would move its
         // content within it.
         place()
@@ -110,6 +120,9 @@ FileDialog {
         }
         if (pathInput !== null) {
             pathInput.textEdited.disconnect(markPathEdited)
+        }
+        if (pathKeys !== null) {
+            pathKeys.destroy()
         }
     }
 
@@ -192,10 +205,42 @@ FileDialog {
         chooseButton = chooseButtonComponent.createObject(row, { replaced: qtButton })
     }
 
-    // Save or Open. A row the user picked in the folder shown, with nothing typed into the path
-    // field since, is entered when it is a folder and taken when it is a file. Otherwise the dialog
-    // takes what the field names, as Return there does, within the folder shown (chosenFile); where
-    // that is no file, the window says why.
+    // Qt's own path field takes Return and Enter as its own: it resolves a name within the process's
+    // working folder, and goes into the folder of a path it cannot take. Here they do what Save or
+    // Open does (choose): a shortcut of the field's window, which comes before the field's own keys,
+    // while the field has the focus. Made in the field, which lies in the dialog's window.
+    property Item pathKeys: null
+    property Component pathKeysComponent: Component {
+        Item {
+            // The path field.
+            property Item field: null
+
+            // Makes the dialog's window the one that takes the keys.
+            function activateWindow() {
+                if (Window.window !== null) {
+                    Window.window.requestActivate()
+                }
+            }
+
+            Shortcut {
+                sequences: ["Return", "Enter"]
+                enabled: field !== null && field.activeFocus
+                onActivated: configFileDialog.choose()
+            }
+        }
+    }
+
+    function takePathKeys(field) {
+        if (pathKeys === null) {
+            pathKeys = pathKeysComponent.createObject(field, { field: field })
+        }
+    }
+
+    // Save or Open, and Return or Enter in the path field. A row the user picked in the folder
+    // shown, with nothing typed into the path field since, is entered when it is a folder and taken
+    // when it is a file. Otherwise a folder that the field names is entered, and anything else is
+    // taken as the file the field names, within the folder shown (chosenFile); where that is no
+    // file, the window says why.
     function choose() {
         var rows = fileList !== null ? fileList.model : null
         var row = pickedRow()
@@ -208,8 +253,22 @@ FileDialog {
             // Shown in the field as a click on the row shows it, for the dialog to open with again.
             pathField().text = rows.get(row, "filePath")
             configFileDialog.addSelection(rows.get(row, "fileURL"))
+        } else {
+            var entered = saves.typedFolder(typedPath(), folder, pathEdited, false)
+            if (entered.toString() !== "") {
+                enter(entered)
+                return
+            }
         }
         configFileDialog.accept()
+    }
+
+    // Shows the folder, its path in the field as the dialog puts it (also when it is the folder
+    // shown already).
+    function enter(url) {
+        folder = url
+        pathField().text = urlToPath(url)
+        pathEdited = false
     }
 
     // The row picked in the list (Qt's own selection, cleared with each folder shown); -1 when none.

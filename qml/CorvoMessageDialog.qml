@@ -10,10 +10,14 @@ import QtQuick.Window 2.12
 // screen's available area (the root back end's dialogPlace), at the size the text needs, no wider
 // than the window. Keys: Tab, Shift+Tab, Left and Right move between the buttons; Enter, Return and
 // Space press the one that has the focus; Escape rejects, and so does closing the dialog's window
-// (the window manager's close button). The dialog closes as either button is pressed, and tells which
-// by accepted or rejected.
+// (the window manager's close button) while it is shown. The dialog closes as either button is
+// pressed, and tells which by accepted or rejected. It does not block the window it opens over, whose
+// overlay keeps the clicks and keys from what lies under it, so that closing that window always
+// reaches it.
 Dialog {
     id: dialog
+
+    modality: Qt.NonModal
 
     // The window the dialog opens centred over.
     property QtObject over: null
@@ -37,11 +41,15 @@ Dialog {
     // Beside the text: the margins, and the icon with its spacing.
     readonly property real textMargin: icon.width + spacing + 2 * outerSpacing
 
-    // Shows the dialog, centred over the window, with the focus on its first button.
+    // Shows the dialog, centred over the window, with the focus on its first button and its window
+    // taking the keys (a dialog that does not block the window is not made active by itself).
     function show() {
         open()
         var first = rejectFocused && rejectText !== "" ? rejectButton : acceptButton
         first.forceActiveFocus()
+        if (isWindow && content.Window.window !== null) {
+            content.Window.window.requestActivate()
+        }
         place()
     }
 
@@ -95,12 +103,15 @@ Dialog {
         implicitHeight: buttons.height + 2 * dialog.outerSpacing
 
         // Qt's dialog would only hide its window. A dialog without a window of its own lies in the
-        // window it opens over, whose closing is not its own.
+        // window it opens over, whose closing is not its own. Hidden, its window closes as the
+        // program ends (a window that refuses would keep the program running).
         Connections {
             target: dialog.isWindow ? content.Window.window : null
             function onClosing(close) {
-                close.accepted = false
-                dialog.reject()
+                if (dialog.visible) {
+                    close.accepted = false
+                    dialog.reject()
+                }
             }
         }
 

@@ -52,16 +52,33 @@ Window {
         overlay.visible = enable
     }
 
-    // Whether a file dialog or the question after one is shown: the overlay dims the window while
-    // any is, also as one closes and the next opens.
-    function fileDialogShown() {
-        var loaders = [saveDialogLoader, recallDialogLoader, replaceQuestionLoader]
-        for (var i = 0; i < loaders.length; ++i) {
-            if (loaders[i].item !== null && loaders[i].item.visible) {
+    // The dialogs, each a window of its own over this one.
+    readonly property var dialogLoaders: [saveDialogLoader, recallDialogLoader, replaceQuestionLoader,
+                                          errorDialogLoader]
+
+    // Whether a dialog is shown: the overlay dims the window while any is, also as one closes and
+    // the next opens. The dialogs do not block this window (so that closing it always ends the
+    // program): the overlay keeps the clicks and keys from what lies under it.
+    function dialogShown() {
+        for (var i = 0; i < dialogLoaders.length; ++i) {
+            if (dialogLoaders[i].item !== null && dialogLoaders[i].item.visible) {
                 return true
             }
         }
         return false
+    }
+
+    // Closing the window ends the program: a dialog open over it goes as Cancel (nothing is saved
+    // or recalled), and from then on no dialog opens.
+    property bool ending: false
+
+    onClosing: {
+        ending = true
+        for (var i = 0; i < dialogLoaders.length; ++i) {
+            if (dialogLoaders[i].item !== null && dialogLoaders[i].item.visible) {
+                dialogLoaders[i].item.reject()
+            }
+        }
     }
 
     // The main area keeps an aspect ratio between 2:1 and 4:3 at the window's top-left corner.
@@ -127,11 +144,15 @@ Window {
     }
 
     function showError(text) {
-        mainWindow.dialog(errorDialogLoader).tell(text)
+        if (!ending) {
+            mainWindow.dialog(errorDialogLoader).tell(text)
+        }
     }
 
-    // The names of the files the window's dialogs asked to save and recall (null when none is
-    // asked): the window tells the end of its own requests, with the file's name.
+    // The files the window's dialogs asked to save and recall (null when none is asked): the window
+    // tells the end of its own requests, with the file's name. A save also keeps its folder's name
+    // and what the save dialog's path field held, for the dialog to open with again when the folder
+    // is missing or cannot be written.
     property var askedSave: null
     property var askedRecall: null
 
@@ -140,8 +161,21 @@ Window {
         return decodeURIComponent(path.substring(path.lastIndexOf("/") + 1))
     }
 
-    function saveTo(url) {
-        askedSave = fileName(url)
+    // The name of the folder the file lies in ("/" for the root).
+    function folderName(url) {
+        var path = url.toString()
+        return fileName(path.substring(0, path.lastIndexOf("/"))) || "/"
+    }
+
+    // The text with %1, %2, ... put in at once (a value holding "%2" stays as it is).
+    function fill(text, values) {
+        return text.replace(/%(\d)/g, function(mark, n) {
+            return n >= 1 && n <= values.length ? values[n - 1] : mark
+        })
+    }
+
+    function saveTo(url, typed) {
+        askedSave = { name: fileName(url), folder: folderName(url), typed: typed }
         saves.saveConfig(url)
     }
 
@@ -164,17 +198,18 @@ Window {
             mainWindow.dialog(replaceQuestionLoader).ask(fileName(file))
             return
         }
-        saveTo(file)
+        saveTo(file, dialog.typedPath())
     }
 
-    // What the save dialog's path field held when it named a folder: the dialog opens with it again
-    // once the error dialog that tells so is closed.
+    // What the save dialog's path field held when it named a folder, or a file whose folder is
+    // missing or cannot be written: the dialog opens with it again once the error dialog that tells
+    // so is closed.
     property var folderSaveTyped: null
 
     function errorClosed() {
         var typed = folderSaveTyped
         folderSaveTyped = null
-        if (typed !== null) {
+        if (typed !== null && !ending) {
             saveDialogLoader.item.openOver(typed)
         }
     }
@@ -186,8 +221,8 @@ Window {
             return
         }
         if (replace) {
-            saveTo(asked.file)
-        } else {
+            saveTo(asked.file, asked.typed)
+        } else if (!ending) {
             saveDialogLoader.item.openOver(asked.typed)
         }
     }
@@ -210,13 +245,20 @@ Window {
     }
 
     // Why a save or recall failed, in words (the saves back end's failures: 1 not written, 2 no file
-    // there, 3 not read, 4 not a saves file or damaged, 5 no file named).
-    function savesFailureText(save, failure, name) {
+    // there, 3 not read, 4 not a saves file or damaged, 5 no file named, 6 no such folder, 7 a
+    // folder that cannot be written); a save names the file's folder.
+    function savesFailureText(save, failure, name, folder) {
         if (failure === 5) {
             return save ? qsTr("Nothing was saved.\nNo file was named.")
                         : qsTr("Nothing was recalled.\nNo file was chosen.")
         }
         if (save) {
+            switch (failure) {
+            case 6:
+                return fill(qsTr("%1 could not be saved.\nThe folder %2 does not exist."), [name, folder])
+            case 7:
+                return fill(qsTr("%1 could not be saved.\nThe folder %2 cannot be written."), [name, folder])
+            }
             return qsTr("%1 could not be saved.\nThe file could not be written.").arg(name)
         }
         switch (failure) {
@@ -230,11 +272,14 @@ Window {
 
     // The end of a save or recall the window asked for: a short notice when it worked, else the error
     // dialog with the reason.
+    // A save whose folder is missing or cannot be written goes back to the save dialog once the error
+    // is read, its path field as it was.
     function tellSavesResult(save, success, failure) {
-        var name = save ? askedSave : askedRecall
-        if (name === null) {
+        var asked = save ? askedSave : askedRecall
+        if (asked === null) {
             return
         }
+        var name = save ? asked.name : asked
         if (save) {
             askedSave = null
         } else {
@@ -242,9 +287,12 @@ Window {
         }
         if (success) {
             mainWindow.dialog(noticeLoader).show(save ? qsTr("Saved %1").arg(name) : qsTr("Recalled %1").arg(name))
-        } else {
-            showError(savesFailureText(save, failure, name))
+            return
         }
+        if (save && (failure === 6 || failure === 7) && asked.typed !== undefined) {
+            folderSaveTyped = asked.typed
+        }
+        showError(savesFailureText(save, failure, name, save ? asked.folder : ""))
     }
 
     // The tabs' panels that are not shown at the start are made after the first frame, without
@@ -307,7 +355,7 @@ Window {
         function onOperationSuccessChanged() {
             if (+mainWindow.serial.state === 4) {
                 mainWindow.serial.setSyncDone()
-                mainWindow.setOverlay(false)
+                mainWindow.setOverlay(mainWindow.dialogShown())
             }
         }
         function onSaveFinished(success, failure) {
@@ -630,7 +678,7 @@ Window {
         target: saveDialogLoader.item
         function onVisibilityChanged() {
             mainWindow.saves.setButtonSave(saveDialogLoader.item.visible)
-            mainWindow.setOverlay(mainWindow.fileDialogShown())
+            mainWindow.setOverlay(mainWindow.dialogShown())
         }
         function onAccepted() {
             mainWindow.saveChosen(saveDialogLoader.item)
@@ -639,6 +687,9 @@ Window {
 
     Connections {
         target: errorDialogLoader.item
+        function onVisibilityChanged() {
+            mainWindow.setOverlay(mainWindow.dialogShown())
+        }
         function onAccepted() {
             mainWindow.errorClosed()
         }
@@ -650,7 +701,7 @@ Window {
     Connections {
         target: replaceQuestionLoader.item
         function onVisibilityChanged() {
-            mainWindow.setOverlay(mainWindow.fileDialogShown())
+            mainWindow.setOverlay(mainWindow.dialogShown())
         }
         function onAccepted() {
             mainWindow.replaceAnswered(true)
@@ -664,7 +715,7 @@ Window {
         target: recallDialogLoader.item
         function onVisibilityChanged() {
             mainWindow.saves.setButtonSave(recallDialogLoader.item.visible)
-            mainWindow.setOverlay(mainWindow.fileDialogShown())
+            mainWindow.setOverlay(mainWindow.dialogShown())
         }
         function onAccepted() {
             mainWindow.recallChosen(recallDialogLoader.item)

@@ -8,7 +8,7 @@
 enum eSavesFailure : UBYTE
 {
     SAVES_FAILURE_NONE = 0,
-    // The file could not be written (a missing or read-only folder, a full disk).
+    // The file could not be written (a full disk, a file that cannot be replaced).
     SAVES_FAILURE_NOT_WRITTEN = 1,
     // Nothing is at the path.
     SAVES_FAILURE_NOT_FOUND = 2,
@@ -19,4 +19,8 @@ enum eSavesFailure : UBYTE
     SAVES_FAILURE_NOT_A_SAVES_FILE = 4,
     // Not from the manager: the saves dialog back end had no file to send (the dialog yielded none).
     SAVES_FAILURE_NO_FILE = 5,
+    // A save's folder does not exist (or is no folder).
+    SAVES_FAILURE_NO_FOLDER = 6,
+    // A save's folder is there but takes no file (no permission, a read-only file system).
+    SAVES_FAILURE_FOLDER_NOT_WRITABLE = 7,
 };

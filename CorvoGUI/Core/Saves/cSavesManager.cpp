@@ -12,6 +12,7 @@
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryFile>
 
@@ -189,13 +190,13 @@ void cSavesManager::UpdateNewObject(UWORD connectionId, KV_NET_DATA_SCALE handle
 
 bool cSavesManager::StartSave(const QString& path)
 {
-    bool result = false;
+    eSavesFailure failure = SAVES_FAILURE_NONE;
     {
         std::lock_guard<std::mutex> lock(mMutex);
-        result = Save(path);
+        failure = Save(path);
     }
-    ReportOutcome(P_SAVE, result ? SAVES_FAILURE_NONE : SAVES_FAILURE_NOT_WRITTEN);
-    return result;
+    ReportOutcome(P_SAVE, failure);
+    return failure == SAVES_FAILURE_NONE;
 }
 
 bool cSavesManager::StartRecall(const QString& path)
@@ -299,7 +300,7 @@ int cSavesManager::GetNumberOfSaveObjects() const
 
 // The plain stream goes to a temporary file and is enciphered into a second one; the target is
 // replaced by that only once both are whole (QSaveFile writes beside the target and renames).
-bool cSavesManager::Save(const QString& path)
+eSavesFailure cSavesManager::Save(const QString& path)
 {
     if (!path.isEmpty())
     {
@@ -308,13 +309,14 @@ bool cSavesManager::Save(const QString& path)
     QTemporaryFile plain;
     QTemporaryFile enciphered;
     QSaveFile target(mTargetPath);
-    mLastSetupSucceeded = plain.open() && enciphered.open() && target.open(QIODevice::WriteOnly);
+    const bool temporaryOpen = plain.open() && enciphered.open();
+    mLastSetupSucceeded = temporaryOpen && target.open(QIODevice::WriteOnly);
     if (!mLastSetupSucceeded)
     {
         KV_REPORT_ERROR("Failed to open Save Stream!");
         KV_REPORT_ERROR("%s: %s", qPrintable(mTargetPath),
                         qPrintable(FirstError({&plain, &enciphered, &target})));
-        return false;
+        return temporaryOpen ? OpenFailure(mTargetPath) : SAVES_FAILURE_NOT_WRITTEN;
     }
 
     QDataStream stream(&plain);
@@ -324,29 +326,45 @@ bool cSavesManager::Save(const QString& path)
     if (!written || !plain.flush())
     {
         KV_REPORT_ERROR("Failed to write Save Stream! %s", qPrintable(plain.errorString()));
-        return false;
+        return SAVES_FAILURE_NOT_WRITTEN;
     }
     if (!plain.seek(0))
     {
         KV_REPORT_ERROR("Couldn't reset read position on temporary file");
-        return false;
+        return SAVES_FAILURE_NOT_WRITTEN;
     }
     if (!cSavesFileCipher::CipherData(plain, enciphered, true))
     {
         KV_REPORT_ERROR("Encryption failed");
-        return false;
+        return SAVES_FAILURE_NOT_WRITTEN;
     }
     if (!CopyFile(enciphered, target))
     {
-        return false;
+        return SAVES_FAILURE_NOT_WRITTEN;
     }
     if (!target.commit())
     {
         KV_REPORT_ERROR("Failed to write save file %s: %s", qPrintable(mTargetPath),
                         qPrintable(target.errorString()));
-        return false;
+        return SAVES_FAILURE_NOT_WRITTEN;
     }
-    return true;
+    return SAVES_FAILURE_NONE;
+}
+
+// The file is written beside itself and then renamed over it: a folder that takes no new file fails
+// before any byte is written, as does a target that is a folder or a file that cannot be replaced.
+eSavesFailure cSavesManager::OpenFailure(const QString& path)
+{
+    const QFileInfo target(path);
+    if (!QFileInfo(target.absolutePath()).isDir())
+    {
+        return SAVES_FAILURE_NO_FOLDER;
+    }
+    if (target.exists() && (target.isDir() || !target.isWritable()))
+    {
+        return SAVES_FAILURE_NOT_WRITTEN;
+    }
+    return SAVES_FAILURE_FOLDER_NOT_WRITABLE;
 }
 
 // The whole file is read, deciphered and checked in memory; only a file that passes every check

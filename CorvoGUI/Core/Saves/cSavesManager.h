@@ -107,7 +107,9 @@ public:
     int GetNumberOfSaveObjects() const;
 
 private:
-    bool Save(const QString& path);
+    eSavesFailure Save(const QString& path);
+    // Why the saves file at path could not be opened for writing.
+    static eSavesFailure OpenFailure(const QString& path);
     eSavesFailure Recall(const QString& path);
     bool WriteSaveStream(QDataStream& stream);
     // The size of this model's saves file: a larger file is no saves file of it.

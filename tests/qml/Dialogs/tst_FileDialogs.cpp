@@ -17,6 +17,7 @@
 #include "CorvoGUI/QtGUIComponents/Backends/cInOutFaderPanelBackend.h"
 #include "CorvoGUI/QtGUIComponents/Backends/cSavesDialogBackend.h"
 #include "QtGUIComponents/KVNetDrivers/SignalSlotDrivers/cQtSignalSlotContinuousControllerDriver.h"
+#include "tests/qml/Dialogs/support/DialogWindows.h"
 #include "tests/qml/Tabs/support/ProgramLink.h"
 #include "tests/qml/Tabs/support/WindowItems.h"
 #include "tests/support/TestFiles.h"
@@ -37,13 +38,16 @@
 #include <QScreen>
 #include <QtTest>
 
-#include <xcb/xcb.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <memory>
+
+using nDialogWindows::Button;
+using nDialogWindows::CloseAsTheWindowManager;
+using nDialogWindows::DialogWindow;
+using nDialogWindows::FileRows;
+using nDialogWindows::FindItem;
+using nDialogWindows::PathField;
+using nDialogWindows::TextItem;
 
 namespace
 {
@@ -55,98 +59,9 @@ const QString RECALL_TITLE = QStringLiteral("Select config file to restore");
 const QString FILTER = QStringLiteral("Configuration files (*.cfg)");
 const QString QUESTION_TITLE = QStringLiteral("Corvo GUI");
 
-// The first item at or below root that is what is sought (depth first along the child items).
-QQuickItem* FindItem(QQuickItem* root, const std::function<bool(QQuickItem*)>& sought)
-{
-    if (root == nullptr || sought(root))
-    {
-        return root;
-    }
-    for (QQuickItem* child : root->childItems())
-    {
-        if (QQuickItem* found = FindItem(child, sought))
-        {
-            return found;
-        }
-    }
-    return nullptr;
-}
-
 QString ClassName(const QObject* object)
 {
     return QString::fromLatin1(object->metaObject()->className());
-}
-
-// The shown dialog window of that title (a dialog without a window manager is a window of its own).
-QQuickWindow* DialogWindow(const QString& title)
-{
-    for (QWindow* window : QGuiApplication::topLevelWindows())
-    {
-        if (window->title() == title && window->isVisible())
-        {
-            return qobject_cast<QQuickWindow*>(window);
-        }
-    }
-    return nullptr;
-}
-
-// A file dialog's path field, its button of that text and its filter's label.
-QQuickItem* PathField(QQuickWindow* dialog)
-{
-    return FindItem(dialog->contentItem(),
-                    [](QQuickItem* item) { return item->property("placeholderText").isValid(); });
-}
-
-QQuickItem* Button(QQuickWindow* dialog, const QString& text)
-{
-    return FindItem(dialog->contentItem(),
-                    [&](QQuickItem* item)
-                    {
-                        return ClassName(item).startsWith(QLatin1String("Button")) &&
-                               item->property("text").toString() == text && item->isVisible();
-                    });
-}
-
-QQuickItem* TextItem(QQuickWindow* dialog, const QString& text)
-{
-    return FindItem(dialog->contentItem(),
-                    [&](QQuickItem* item)
-                    {
-                        return ClassName(item) == QLatin1String("QQuickText") &&
-                               item->property("text").toString() == text && item->isVisible();
-                    });
-}
-
-// The rows of the dialog's file list (its table's list view, whose rows are focus scopes) wholly in
-// sight.
-// The rows of the dialog's file list that are made (inSight: and lie whole within the list).
-int Rows(QQuickWindow* dialog, bool inSight)
-{
-    QQuickItem* table = FindItem(dialog->contentItem(), [](QQuickItem* item)
-                                 { return ClassName(item).startsWith(QLatin1String("TableView")); });
-    QQuickItem* list =
-        table == nullptr ? nullptr
-                         : FindItem(table, [](QQuickItem* item) { return item->inherits("QQuickListView"); });
-    QQuickItem* rows = list == nullptr ? nullptr : list->property("contentItem").value<QQuickItem*>();
-    if (rows == nullptr)
-    {
-        return 0;
-    }
-    int counted = 0;
-    for (const QQuickItem* row : rows->childItems())
-    {
-        const QRectF area = row->mapRectToItem(list, QRectF(0, 0, row->width(), row->height()));
-        counted += row->inherits("QQuickFocusScope") && row->isVisible() && area.height() > 0 &&
-                           (!inSight || (area.top() >= 0 && area.bottom() <= list->height()))
-                       ? 1
-                       : 0;
-    }
-    return counted;
-}
-
-int RowsInSight(QQuickWindow* dialog)
-{
-    return Rows(dialog, true);
 }
 
 bool Near(const QPointF& a, const QPointF& b)
@@ -326,40 +241,6 @@ QStringList HeaderTexts(QQuickWindow* dialog, QStringList& cut)
     return headers.values();
 }
 
-// Asks the window to close as a window manager's close button does: WM_DELETE_WINDOW, one of the
-// window's WM_PROTOCOLS, sent to it from an X connection of its own. False when it could not be sent.
-bool CloseAsTheWindowManager(const QWindow* window)
-{
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    const auto atom = [connection](const char* name)
-    {
-        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-            connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr);
-        const xcb_atom_t value = reply != nullptr ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        std::free(reply);
-        return value;
-    };
-    bool sent = false;
-    if (xcb_connection_has_error(connection) == 0)
-    {
-        xcb_client_message_event_t event{};
-        event.response_type = XCB_CLIENT_MESSAGE;
-        event.format = 32;
-        event.window = xcb_window_t(window->winId());
-        event.type = atom("WM_PROTOCOLS");
-        event.data.data32[0] = atom("WM_DELETE_WINDOW");
-        event.data.data32[1] = XCB_CURRENT_TIME;
-        xcb_send_event(connection, 0, event.window, XCB_EVENT_MASK_NO_EVENT,
-                       reinterpret_cast<const char*>(&event));
-        // A round trip: the server has taken the event once it answers.
-        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
-        sent = event.type != XCB_ATOM_NONE && event.data.data32[0] != XCB_ATOM_NONE &&
-               xcb_connection_has_error(connection) == 0;
-    }
-    xcb_disconnect(connection);
-    return sent;
-}
-
 } // namespace
 
 class tst_FileDialogs : public QObject
@@ -383,12 +264,13 @@ private slots:
     void save_ofATypedName_addsTheExtensionSoTheRecallDialogListsIt();
     void save_ofAFileThatIsThere_replacesItOnlyOnceTheUserSaysSo_data();
     void save_ofAFileThatIsThere_replacesItOnlyOnceTheUserSaysSo();
-    void save_intoAMissingFolder_tellsItCouldNotBeWritten();
     void notice_ofALongName_wrapsWithinTheWindow();
     void fileDialogs_afterADoubleClickIntoAFolder_takeWhatTheUserNamesOrTellWhy_data();
     void fileDialogs_afterADoubleClickIntoAFolder_takeWhatTheUserNamesOrTellWhy();
     void save_ontoAFolder_tellsItIsAFolderAndGoesBackToTheDialog_data();
     void save_ontoAFolder_tellsItIsAFolderAndGoesBackToTheDialog();
+    void pathField_returnAndEnter_doWhatTheButtonDoes_data();
+    void pathField_returnAndEnter_doWhatTheButtonDoes();
 
 private:
     QQuickWindow* Window() const { return mProgram->Window(); }
@@ -420,8 +302,9 @@ private:
     void ClickButton(QQuickWindow* dialog, const QString& text);
     // Makes the folders the dialogs walk through (once): "Walk" in the files folder holds the file
     // "Old.cfg" (row 1) and the folder "Shows" (row 2); "Shows" holds the file "Live set 01.cfg"
-    // (row 1), the folder "Live set 02.cfg" (row 2) and the folder "Mix 2024.03.cfg", each of them
-    // with a file "Inside.cfg". "Old.cfg" and "Live set 01.cfg" are saves of the model.
+    // (row 1), the folder "Live set 02.cfg" (row 2) and the folders "Mix 2024.03.cfg", "Songs" and
+    // "Gig 2025.01", each of them with a file "Inside.cfg". "Old.cfg" and "Live set 01.cfg" are
+    // saves of the model.
     void MakeWalk();
     QString Walk() const { return mFiles + QStringLiteral("/Walk"); }
     QString Shows() const { return Walk() + QStringLiteral("/Shows"); }
@@ -553,54 +436,29 @@ bool tst_FileDialogs::SetInputFader(float fraction)
 
 bool tst_FileDialogs::SaveModel(const QString& path)
 {
-    std::atomic<int> answers{0};
-    const QMetaObject::Connection connection =
-        connect(Saves(), &cSavesDialogBackend::saveFinished, [&answers] { ++answers; });
+    // Told on this thread while the context lives: an answer after the function has returned is
+    // dropped with it.
+    int answers = 0;
+    const QObject context;
+    connect(Saves(), &cSavesDialogBackend::saveFinished, &context, [&answers] { ++answers; });
     Saves()->saveConfig(QUrl::fromLocalFile(path));
     const bool answered = cProgramUnderTest::WaitFor([&answers] { return answers > 0; }, TIMEOUT_MS);
-    disconnect(connection);
     return answered && Saves()->operationSuccess() && QFile::exists(path);
 }
 
 QQuickWindow* tst_FileDialogs::OpenDialog(const QString& button, const QString& title)
 {
-    if (!nWindowItems::Click(Window(), mProgram->Item(button)))
-    {
-        return nullptr;
-    }
-    QQuickWindow* dialog = nullptr;
-    // Shown, with its list's rows made (in sight or not: a dialog held lower than its list has none
-    // in sight).
-    cProgramUnderTest::WaitFor(
-        [&]
-        {
-            return (dialog = DialogWindow(title)) != nullptr && QTest::qWaitForWindowExposed(dialog) &&
-                   Rows(dialog, false) > 0;
-        },
-        TIMEOUT_MS);
-    cProgramUnderTest::Settle(100);
-    return dialog;
+    return nDialogWindows::OpenFileDialog(*mProgram, button, title, TIMEOUT_MS);
 }
 
 void tst_FileDialogs::TypePath(QQuickWindow* dialog, const QString& text)
 {
-    QQuickItem* field = PathField(dialog);
-    QVERIFY(field != nullptr);
-    QTest::mouseClick(dialog, Qt::LeftButton, Qt::NoModifier, nWindowItems::Centre(field));
-    QTRY_VERIFY_WITH_TIMEOUT(field->hasActiveFocus(), TIMEOUT_MS);
-    QTest::keyClick(dialog, Qt::Key_A, Qt::ControlModifier);
-    for (const QChar key : text)
-    {
-        QTest::keyClick(dialog, key.toLatin1());
-    }
-    QTRY_COMPARE_WITH_TIMEOUT(field->property("text").toString(), text, TIMEOUT_MS);
+    QVERIFY2(nDialogWindows::TypePath(dialog, text, TIMEOUT_MS), qPrintable(text));
 }
 
 void tst_FileDialogs::ClickButton(QQuickWindow* dialog, const QString& text)
 {
-    QQuickItem* button = Button(dialog, text);
-    QVERIFY2(button != nullptr, qPrintable(text));
-    QTest::mouseClick(dialog, Qt::LeftButton, Qt::NoModifier, nWindowItems::Centre(button));
+    QVERIFY2(nDialogWindows::ClickButton(dialog, text), qPrintable(text));
 }
 
 void tst_FileDialogs::MakeWalk()
@@ -609,7 +467,8 @@ void tst_FileDialogs::MakeWalk()
     {
         return;
     }
-    for (const QString& folder : {QStringLiteral("/Live set 02.cfg"), QStringLiteral("/Mix 2024.03.cfg")})
+    for (const QString& folder : {QStringLiteral("/Live set 02.cfg"), QStringLiteral("/Mix 2024.03.cfg"),
+                                  QStringLiteral("/Songs"), QStringLiteral("/Gig 2025.01")})
     {
         QVERIFY(QDir().mkpath(Shows() + folder));
         QVERIFY(WriteFile(Shows() + folder + QStringLiteral("/Inside.cfg"), "kept"));
@@ -786,8 +645,8 @@ void tst_FileDialogs::fileDialogs_openCentredOverTheWindowWithRoomForRowsAndFilt
     QObject* fileDialog =
         Window()->findChild<QObject*>(button == "saveButton" ? "saveDialog" : "recallDialog");
     QCOMPARE(fileDialog->property("folder").toUrl(), QUrl::fromLocalFile(mDocuments));
-    QTRY_VERIFY2_WITH_TIMEOUT(RowsInSight(dialog) >= 8, qPrintable(QString::number(RowsInSight(dialog))),
-                              TIMEOUT_MS);
+    QTRY_VERIFY2_WITH_TIMEOUT(FileRows(dialog, true) >= 8,
+                              qPrintable(QString::number(FileRows(dialog, true))), TIMEOUT_MS);
     const QQuickItem* filter = TextItem(dialog, FILTER);
     QVERIFY(filter != nullptr);
     QVERIFY(!filter->property("truncated").toBool());
@@ -831,7 +690,7 @@ void tst_FileDialogs::recall_refused_sendsNothingAndTellsWhy_data()
 {
     QTest::addColumn<QString>("file");
     // The file's bytes: "valid" a saves file of the model, "cut" its first half, "odd" all but its
-    // last byte, "folder" a folder, "missing" none; else the bytes themselves.
+    // last byte, "missing" none; else the bytes themselves.
     QTest::addColumn<QString>("content");
     QTest::addColumn<QString>("error");
 
@@ -843,15 +702,6 @@ void tst_FileDialogs::recall_refused_sendsNothingAndTellsWhy_data()
                                  << "cut" << damaged.arg("Cut.cfg");
     QTest::newRow("its last byte cut") << "Odd.cfg"
                                        << "odd" << damaged.arg("Odd.cfg");
-    // A folder names no file; nor does the folder the dialog shows, typed.
-    QTest::newRow("a folder")
-        << "Folder.cfg"
-        << "folder"
-        << "Folder.cfg could not be recalled.\nIt is a folder, not a configuration file.";
-    QTest::newRow("the folder shown, typed")
-        << "<shown>"
-        << "folder"
-        << "Documents could not be recalled.\nIt is a folder, not a configuration file.";
     QTest::newRow("missing") << "Missing.cfg"
                              << "missing"
                              << "Missing.cfg could not be recalled.\nThe file does not exist.";
@@ -866,7 +716,7 @@ void tst_FileDialogs::recall_refused_sendsNothingAndTellsWhy()
     QFETCH(QString, file);
     QFETCH(QString, content);
     QFETCH(QString, error);
-    const QString path = file == "<shown>" ? mDocuments : mFiles + QLatin1Char('/') + file;
+    const QString path = mFiles + QLatin1Char('/') + file;
     const QByteArray valid = ReadFile(mFiles + QStringLiteral("/Typed.cfg"));
     QVERIFY(valid.size() > 16);
     if (content == "cut")
@@ -876,10 +726,6 @@ void tst_FileDialogs::recall_refused_sendsNothingAndTellsWhy()
     else if (content == "odd")
     {
         QVERIFY(WriteFile(path, valid.left(valid.size() - 1)));
-    }
-    else if (content == "folder")
-    {
-        QVERIFY(QDir().mkpath(path));
     }
     else if (!file.isEmpty() && content != "missing")
     {
@@ -999,7 +845,8 @@ void tst_FileDialogs::save_ofAFileThatIsThere_replacesItOnlyOnceTheUserSaysSo_da
     // In the documents folder, the folder the dialog shows.
     QTest::addColumn<QString>("file");
     QTest::addColumn<bool>("there");
-    // Typed into the path field; empty: the file's row clicked.
+    // Typed into the path field; empty: the file's row clicked. A leading "*": the row of another
+    // file ("An evening concert, part 2.cfg") clicked first.
     QTest::addColumn<QString>("typed");
     // The question's button clicked, or the keys pressed in it.
     QTest::addColumn<QString>("answer");
@@ -1029,6 +876,14 @@ void tst_FileDialogs::save_ofAFileThatIsThere_replacesItOnlyOnceTheUserSaysSo_da
     QTest::newRow("a name with a dot typed without .cfg, its file there: Cancel")
         << "Set 1.5.cfg" << true << "Set 1.5"
         << "Cancel" << false;
+    // Another file's row clicked before the name is typed: the typed file is asked about and saved,
+    // the clicked one left alone.
+    QTest::newRow("a row clicked, then another name typed, its file there: Replace")
+        << "Set 10.cfg" << true << "*Set 10"
+        << "Replace" << true;
+    QTest::newRow("a row clicked, then a new name typed: saved without a question")
+        << "Encore 2.cfg" << false << "*Encore 2"
+        << "" << true;
 }
 
 // Before a save replaces a file that is there, the window asks; nothing is written until the user
@@ -1057,23 +912,30 @@ void tst_FileDialogs::save_ofAFileThatIsThere_replacesItOnlyOnceTheUserSaysSo()
     {
         QVERIFY(!QFile::exists(path));
     }
-    // Every save's answer, the window's and the ones below.
-    std::atomic<int> saves{0};
-    const QMetaObject::Connection counting =
-        connect(Saves(), &cSavesDialogBackend::saveFinished, [&saves] { ++saves; });
+    // Every save's answer, the window's and the ones below, told on this thread while the function
+    // runs (also when a check fails: a later answer goes with the context).
+    int saves = 0;
+    const QObject context;
+    connect(Saves(), &cSavesDialogBackend::saveFinished, &context, [&saves] { ++saves; });
 
+    const QString other = QStringLiteral("An evening concert, part 2.cfg");
+    const QByteArray otherBefore = ReadFile(mDocuments + QLatin1Char('/') + other);
+    QVERIFY(otherBefore.size() > 16);
     QQuickWindow* dialog = OpenDialog("saveButton", SAVE_TITLE);
     QVERIFY(dialog != nullptr);
-    if (typed.isEmpty())
+    const bool otherFirst = typed.startsWith(QLatin1Char('*'));
+    if (typed.isEmpty() || otherFirst)
     {
+        const QString clicked = otherFirst ? other : file;
         QQuickItem* row = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((row = TextItem(dialog, file)) != nullptr, TIMEOUT_MS);
+        QTRY_VERIFY_WITH_TIMEOUT((row = TextItem(dialog, clicked)) != nullptr, TIMEOUT_MS);
         QTest::mouseClick(dialog, Qt::LeftButton, Qt::NoModifier, nWindowItems::Centre(row));
-        QTRY_COMPARE_WITH_TIMEOUT(PathField(dialog)->property("text").toString(), path, TIMEOUT_MS);
+        QTRY_COMPARE_WITH_TIMEOUT(PathField(dialog)->property("text").toString(),
+                                  mDocuments + QLatin1Char('/') + clicked, TIMEOUT_MS);
     }
-    else
+    if (!typed.isEmpty())
     {
-        TypePath(dialog, typed);
+        TypePath(dialog, typed.mid(otherFirst ? 1 : 0));
     }
     const QString field = PathField(dialog)->property("text").toString();
     ClickButton(dialog, QStringLiteral("Save"));
@@ -1156,26 +1018,14 @@ void tst_FileDialogs::save_ofAFileThatIsThere_replacesItOnlyOnceTheUserSaysSo()
     // A save of the window's would have been answered before this one's: the saves manager takes
     // its requests in order.
     QVERIFY(SaveModel(mFiles + QStringLiteral("/After.cfg")));
-    disconnect(counting);
-    QCOMPARE(saves.load(), replaced ? 2 : 1);
+    QCOMPARE(saves, replaced ? 2 : 1);
+    QCOMPARE(ReadFile(mDocuments + QLatin1Char('/') + other), otherBefore);
     if (!replaced)
     {
         QCOMPARE(ReadFile(path), before);
         QCOMPARE(QFileInfo(path).lastModified(), modified);
         QVERIFY(NoticeText().isEmpty());
     }
-}
-
-void tst_FileDialogs::save_intoAMissingFolder_tellsItCouldNotBeWritten()
-{
-    QQuickWindow* dialog = OpenDialog("saveButton", SAVE_TITLE);
-    QVERIFY(dialog != nullptr);
-    const QString path = mFiles + QStringLiteral("/missing/Night.cfg");
-    TypePath(dialog, path);
-    ClickButton(dialog, QStringLiteral("Save"));
-    QCOMPARE(ErrorText(), QString("Night.cfg could not be saved.\nThe file could not be written."));
-    QVERIFY(!QFile::exists(path));
-    QVERIFY(NoticeText().isEmpty());
 }
 
 void tst_FileDialogs::notice_ofALongName_wrapsWithinTheWindow()
@@ -1362,18 +1212,17 @@ void tst_FileDialogs::save_ontoAFolder_tellsItIsAFolderAndGoesBackToTheDialog_da
     // The folder's name.
     QTest::addColumn<QString>("folder");
 
-    QTest::newRow("its name") << "Live set 02.cfg"
-                              << "Live set 02.cfg";
     QTest::newRow("its name without .cfg") << "Live set 02"
                                            << "Live set 02.cfg";
-    QTest::newRow("its whole path") << "<shows>/Live set 02.cfg"
-                                    << "Live set 02.cfg";
+    QTest::newRow("its whole path without .cfg") << "<shows>/Live set 02"
+                                                 << "Live set 02.cfg";
     QTest::newRow("its name with a dot in it, without .cfg") << "Mix 2024.03"
                                                              << "Mix 2024.03.cfg";
 }
 
-// A save onto a folder writes nothing and says that it is a folder, then the save dialog is back in
-// its folder with the name as typed, as after Cancel of the replace question.
+// A save of a name that names a folder once .cfg is added writes nothing and says that it is a
+// folder, then the save dialog is back in its folder with the name as typed, as after Cancel of the
+// replace question.
 void tst_FileDialogs::save_ontoAFolder_tellsItIsAFolderAndGoesBackToTheDialog()
 {
     QFETCH(QString, typed);
@@ -1400,6 +1249,292 @@ void tst_FileDialogs::save_ontoAFolder_tellsItIsAFolderAndGoesBackToTheDialog()
     QCOMPARE(QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{"Inside.cfg"});
     QCOMPARE(ReadFile(path + QStringLiteral("/Inside.cfg")), QByteArray("kept"));
+}
+
+void tst_FileDialogs::pathField_returnAndEnter_doWhatTheButtonDoes_data()
+{
+    QTest::addColumn<QString>("button");
+    // The row clicked in "Shows" before typing; empty: none.
+    QTest::addColumn<QString>("picked");
+    // Typed into the path field in "Shows".
+    QTest::addColumn<QString>("typed");
+    // "Return" or "Enter" in the path field, or "button": the dialog's Save or Open.
+    QTest::addColumn<QString>("way");
+    // Whether the dialog's button is clicked after that.
+    QTest::addColumn<bool>("thenButton");
+    // One of: the file saved or recalled (told by a notice); the error told (after which a save
+    // dialog comes back in "Shows" with the text as typed, and a recall dialog opens in "Shows"
+    // next time); the folder the dialog went into, open there.
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QString>("entered");
+
+    const struct
+    {
+        const char* mName;
+        const char* mButton;
+        const char* mPicked;
+        const char* mTyped;
+        QStringList mWays;
+        bool mThenButton;
+        const char* mFile;
+        const char* mError;
+        const char* mEntered;
+    } cases[] = {
+        {"save: a name",
+         "saveButton",
+         "",
+         "Encore",
+         {"Return", "Enter", "button"},
+         false,
+         "<shows>/Encore.cfg",
+         "",
+         ""},
+        {"save: a folder's name",
+         "saveButton",
+         "",
+         "Songs",
+         {"Return", "button"},
+         false,
+         "",
+         "",
+         "<shows>/Songs"},
+        {"save: a folder's name with a dot",
+         "saveButton",
+         "",
+         "Gig 2025.01",
+         {"Return", "button"},
+         false,
+         "",
+         "",
+         "<shows>/Gig 2025.01"},
+        {"save: a folder's name ending in .cfg",
+         "saveButton",
+         "",
+         "Live set 02.cfg",
+         {"Return", "button"},
+         false,
+         "",
+         "",
+         "<shows>/Live set 02.cfg"},
+        {"save: a folder's whole path",
+         "saveButton",
+         "",
+         "<walk>",
+         {"Return", "button"},
+         false,
+         "",
+         "",
+         "<walk>"},
+        {"save: a name in a missing folder",
+         "saveButton",
+         "",
+         "Sub/Song",
+         {"Return", "button"},
+         false,
+         "",
+         "Song.cfg could not be saved.\nThe folder Sub does not exist.",
+         ""},
+        {"save: a whole path in a missing folder",
+         "saveButton",
+         "",
+         "<files>/missing/Night",
+         {"button"},
+         false,
+         "",
+         "Night.cfg could not be saved.\nThe folder missing does not exist.",
+         ""},
+        {"save: a name in a folder that takes no file",
+         "saveButton",
+         "",
+         "/sys/Song",
+         {"Return", "button"},
+         false,
+         "",
+         "Song.cfg could not be saved.\nThe folder sys cannot be written.",
+         ""},
+        {"save: a row clicked, then another folder entered, then Save",
+         "saveButton",
+         "Live set 01.cfg",
+         "<walk>",
+         {"Return"},
+         true,
+         "",
+         "Nothing was saved.\nNo file was named.",
+         ""},
+        {"recall: a file's name",
+         "recallButton",
+         "",
+         "Live set 01.cfg",
+         {"Return", "Enter", "button"},
+         false,
+         "<shows>/Live set 01.cfg",
+         "",
+         ""},
+        {"recall: a folder's name",
+         "recallButton",
+         "",
+         "Songs",
+         {"Return", "button"},
+         false,
+         "",
+         "",
+         "<shows>/Songs"},
+        {"recall: a folder's whole path",
+         "recallButton",
+         "",
+         "<walk>",
+         {"Return", "button"},
+         false,
+         "",
+         "",
+         "<walk>"},
+        {"recall: the folder shown",
+         "recallButton",
+         "",
+         "<shows>",
+         {"Return", "button"},
+         false,
+         "",
+         "",
+         "<shows>"},
+        {"recall: a name in a missing folder",
+         "recallButton",
+         "",
+         "Sub/Song.cfg",
+         {"Return", "button"},
+         false,
+         "",
+         "Song.cfg could not be recalled.\nThe file does not exist.",
+         ""},
+        {"recall: a row clicked, then another folder entered, then Open",
+         "recallButton",
+         "Live set 01.cfg",
+         "<walk>",
+         {"Return"},
+         true,
+         "",
+         "Nothing was recalled.\nNo file was chosen.",
+         ""},
+    };
+    for (const auto& c : cases)
+    {
+        for (const QString& way : c.mWays)
+        {
+            QTest::addRow("%s, %s", c.mName, qPrintable(way))
+                << c.mButton << c.mPicked << c.mTyped << way << c.mThenButton << c.mFile << c.mError
+                << c.mEntered;
+        }
+    }
+}
+
+// Return and Enter in the path field take the same way as the dialog's Save or Open button, within
+// the folder shown ("Shows"): a typed folder is entered, anything else is taken as a file there;
+// a save whose folder is missing or cannot be written says why and comes back as typed.
+void tst_FileDialogs::pathField_returnAndEnter_doWhatTheButtonDoes()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, picked);
+    QFETCH(QString, typed);
+    QFETCH(QString, way);
+    QFETCH(bool, thenButton);
+    QFETCH(QString, file);
+    QFETCH(QString, error);
+    QFETCH(QString, entered);
+    MakeWalk();
+    const bool save = button == QLatin1String("saveButton");
+    const QString title = save ? SAVE_TITLE : RECALL_TITLE;
+    const QString name = save ? QStringLiteral("saveDialog") : QStringLiteral("recallDialog");
+    const QString choose = save ? QStringLiteral("Save") : QStringLiteral("Open");
+    // A recall changes the model and the device.
+    QVERIFY(SetInputFader(0.7f));
+    QVERIFY(InputGain() != mWalkGain);
+    mProgram->Device().ClearLog();
+
+    QQuickWindow* dialog = OpenDialog(button, title);
+    QVERIFY(dialog != nullptr);
+    const QObject* fileDialog = Window()->findChild<QObject*>(name);
+    ShowFolder(dialog, name, Shows(), QStringLiteral("Live set 01.cfg"));
+    if (!picked.isEmpty())
+    {
+        QQuickItem* row = TextItem(dialog, picked);
+        QVERIFY(row != nullptr);
+        QTest::mouseClick(dialog, Qt::LeftButton, Qt::NoModifier, nWindowItems::Centre(row));
+        QTRY_COMPARE_WITH_TIMEOUT(PathField(dialog)->property("text").toString(),
+                                  Shows() + QLatin1Char('/') + picked, TIMEOUT_MS);
+    }
+    TypePath(dialog, Placed(typed));
+    if (way == QLatin1String("button"))
+    {
+        ClickButton(dialog, choose);
+    }
+    else
+    {
+        QTest::keyClick(dialog, way == QLatin1String("Return") ? Qt::Key_Return : Qt::Key_Enter);
+    }
+    if (thenButton)
+    {
+        QTRY_COMPARE_WITH_TIMEOUT(fileDialog->property("folder").toUrl(), QUrl::fromLocalFile(Placed(typed)),
+                                  TIMEOUT_MS);
+        ClickButton(dialog, choose);
+    }
+
+    if (!file.isEmpty())
+    {
+        const QString path = Placed(file);
+        QTRY_VERIFY_WITH_TIMEOUT(!NoticeText().isEmpty(), TIMEOUT_MS);
+        QCOMPARE(NoticeText(), (save ? "Saved " : "Recalled ") + QFileInfo(path).fileName());
+        QVERIFY(DialogWindow(title) == nullptr);
+        if (save)
+        {
+            QVERIFY(ReadFile(path).size() > 16);
+            QVERIFY(QFile::remove(path));
+        }
+        else
+        {
+            QTRY_COMPARE_WITH_TIMEOUT(DeviceInputGain(), mWalkGain, TIMEOUT_MS);
+            QVERIFY(mProgram->Device().CountFrames(nSerialProtocol::CMD_CONTROL_STRIP) > 0);
+        }
+        return;
+    }
+    if (!entered.isEmpty())
+    {
+        // Still open, in that folder, its path in the field.
+        QTRY_COMPARE_WITH_TIMEOUT(fileDialog->property("folder").toUrl(),
+                                  QUrl::fromLocalFile(Placed(entered)), TIMEOUT_MS);
+        QTRY_COMPARE_WITH_TIMEOUT(PathField(dialog)->property("text").toString(), Placed(entered),
+                                  TIMEOUT_MS);
+        QVERIFY(DialogWindow(title) != nullptr);
+        ClickButton(dialog, QStringLiteral("Cancel"));
+        QTRY_VERIFY_WITH_TIMEOUT(DialogWindow(title) == nullptr, TIMEOUT_MS);
+    }
+    else
+    {
+        QCOMPARE(ErrorText(), error);
+        QQuickWindow* again = nullptr;
+        if (save && !thenButton)
+        {
+            // Back, in its folder, the text as typed.
+            QTRY_VERIFY_WITH_TIMEOUT((again = DialogWindow(SAVE_TITLE)) != nullptr, TIMEOUT_MS);
+            QTRY_COMPARE_WITH_TIMEOUT(PathField(again)->property("text").toString(), Placed(typed),
+                                      TIMEOUT_MS);
+        }
+        else
+        {
+            // Closed, and opens again in its folder.
+            QVERIFY(DialogWindow(title) == nullptr);
+            again = OpenDialog(button, title);
+            QVERIFY(again != nullptr);
+        }
+        QCOMPARE(fileDialog->property("folder").toUrl(), QUrl::fromLocalFile(thenButton ? Walk() : Shows()));
+        QVERIFY(QTest::qWaitForWindowExposed(again));
+        ClickButton(again, QStringLiteral("Cancel"));
+        QTRY_VERIFY_WITH_TIMEOUT(DialogWindow(title) == nullptr, TIMEOUT_MS);
+    }
+    QVERIFY(NoticeText().isEmpty());
+    QVERIFY(!QFile::exists(Shows() + QStringLiteral("/Sub")));
+    QVERIFY(nProgramLink::WaitUntilIdle(*mProgram));
+    QCOMPARE(SettingFrames(), 0);
 }
 
 int main(int argc, char** argv)

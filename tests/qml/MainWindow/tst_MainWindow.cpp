@@ -14,6 +14,7 @@
 
 #include <QColor>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -426,6 +427,13 @@ void tst_MainWindow::savesResults_areToldInTheWindow_data()
                               << "";
     QTest::newRow("save not written") << true << "Live set.cfg" << int(SAVES_FAILURE_NOT_WRITTEN) << ""
                                       << "Live set.cfg could not be saved.\nThe file could not be written.";
+    // Named with the folder's name (the test's folder, <folder>); the save dialog then comes back.
+    QTest::newRow("save into a missing folder")
+        << true << "Live set.cfg" << int(SAVES_FAILURE_NO_FOLDER) << ""
+        << "Live set.cfg could not be saved.\nThe folder <folder> does not exist.";
+    QTest::newRow("save into a folder that cannot be written")
+        << true << "Live %2 set.cfg" << int(SAVES_FAILURE_FOLDER_NOT_WRITABLE) << ""
+        << "Live %2 set.cfg could not be saved.\nThe folder <folder> cannot be written.";
     QTest::newRow("recall of a file that is not there")
         << false << "Live set.cfg" << int(SAVES_FAILURE_NOT_FOUND) << ""
         << "Live set.cfg could not be recalled.\nThe file does not exist.";
@@ -480,8 +488,18 @@ void tst_MainWindow::savesResults_areToldInTheWindow()
     QCOMPARE(errorDialog != nullptr && errorDialog->property("visible").toBool(), !error.isEmpty());
     if (!error.isEmpty())
     {
-        QCOMPARE(errorDialog->property("text").toString(), error);
-        QVERIFY(QMetaObject::invokeMethod(errorDialog, "close"));
+        QCOMPARE(errorDialog->property("text").toString(),
+                 QString(error).replace("<folder>", QFileInfo(folder.path()).fileName()));
+        // Its OK button.
+        QVERIFY(QMetaObject::invokeMethod(errorDialog, "accept"));
+    }
+    // A save whose folder is missing or cannot be written goes back to the save dialog.
+    QObject* saveDialog = mHarness->Object("saveDialog");
+    const bool back = failure == SAVES_FAILURE_NO_FOLDER || failure == SAVES_FAILURE_FOLDER_NOT_WRITABLE;
+    QTRY_COMPARE(saveDialog != nullptr && saveDialog->property("visible").toBool(), back);
+    if (back)
+    {
+        QVERIFY(QMetaObject::invokeMethod(saveDialog, "reject"));
     }
 
     // The window tells only of what its own dialogs asked: a save or recall asked elsewhere (as a
@@ -560,6 +578,9 @@ void tst_MainWindow::modalLayers_keepTheKeysFromTheValueBoxesUnder_data()
     QTest::addColumn<QString>("layer");
 
     QTest::newRow("the overlay while syncing") << "overlay";
+    // A dialog leaves the window unblocked (so that closing the window ends the program): the
+    // overlay keeps the keys.
+    QTest::newRow("the error dialog") << "errorDialog";
     QTest::newRow("the port chooser") << "portChooser";
     QTest::newRow("the slope chooser's list") << "slopeChooser";
 }
@@ -584,11 +605,20 @@ void tst_MainWindow::modalLayers_keepTheKeysFromTheValueBoxesUnder()
     QTest::keyClick(window, '1');
 
     QObject* popup = nullptr;
+    QObject* dialog = nullptr;
     if (layer == "overlay")
     {
         mHarness->Saves().HoldSyncAnswers(true);
         QVERIFY(Open({"COM3"}, true));
         QVERIFY(mHarness->ReportStatus(4));
+        QVERIFY(mHarness->OverlayShown());
+    }
+    else if (layer == "errorDialog")
+    {
+        QVERIFY(Open({"COM3"}, true));
+        QVERIFY(mHarness->ReportStatus(0, 2));
+        QTRY_VERIFY((dialog = mHarness->Object("errorDialog")) != nullptr &&
+                    dialog->property("visible").toBool());
         QVERIFY(mHarness->OverlayShown());
     }
     else if (layer == "portChooser")
@@ -632,6 +662,16 @@ void tst_MainWindow::modalLayers_keepTheKeysFromTheValueBoxesUnder()
         QVERIFY(popup->property(layer == "portChooser" ? "opened" : "popupOpen").toBool());
         QTest::keyClick(window, Qt::Key_Escape);
         QTRY_VERIFY(!popup->property(layer == "portChooser" ? "opened" : "popupOpen").toBool());
+    }
+    else if (dialog != nullptr)
+    {
+        QVERIFY(dialog->property("visible").toBool());
+        QVERIFY(mHarness->OverlayShown());
+        QVERIFY(QMetaObject::invokeMethod(dialog, "reject"));
+        QTRY_VERIFY(!mHarness->OverlayShown());
+        // The dialog's window had the keys; a window manager gives them back to the window.
+        window->requestActivate();
+        QTRY_VERIFY(window->isActive() && window->activeFocusItem() != nullptr);
     }
     else
     {

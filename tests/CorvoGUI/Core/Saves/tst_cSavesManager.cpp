@@ -413,17 +413,27 @@ void tst_cSavesManager::save_failure_reportsAndKeepsTheOldFile_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("report");
     QTest::addColumn<bool>("setupFails");
+    // Why, as the answer tells it.
+    QTest::addColumn<int>("failure");
 
+    const int notWritten = SAVES_FAILURE_NOT_WRITTEN;
+    const int notWritable = SAVES_FAILURE_FOLDER_NOT_WRITABLE;
     QTest::newRow("missing folder") << "missing folder"
-                                    << "Failed to open Save Stream!" << true;
+                                    << "Failed to open Save Stream!" << true << int(SAVES_FAILURE_NO_FOLDER);
+    QTest::newRow("a file in place of the folder")
+        << "file as folder"
+        << "Failed to open Save Stream!" << true << int(SAVES_FAILURE_NO_FOLDER);
     QTest::newRow("target is a folder") << "folder"
-                                        << "Failed to open Save Stream!" << true;
+                                        << "Failed to open Save Stream!" << true << notWritten;
     QTest::newRow("read-only folder") << "read-only"
-                                      << "Failed to open Save Stream!" << true;
+                                      << "Failed to open Save Stream!" << true << notWritable;
+    // Takes no new file, whoever asks (permissions do not bind the superuser).
+    QTest::newRow("a folder of the kernel's") << "sysfs"
+                                              << "Failed to open Save Stream!" << true << notWritable;
     QTest::newRow("plain stream cannot be written") << "limit plain"
-                                                    << "Failed to write Save Stream!" << false;
+                                                    << "Failed to write Save Stream!" << false << notWritten;
     QTest::newRow("enciphered file cannot be written") << "limit enciphered"
-                                                       << "Encryption failed" << false;
+                                                       << "Encryption failed" << false << notWritten;
 }
 
 void tst_cSavesManager::save_failure_reportsAndKeepsTheOldFile()
@@ -431,6 +441,7 @@ void tst_cSavesManager::save_failure_reportsAndKeepsTheOldFile()
     QFETCH(QString, kind);
     QFETCH(QString, report);
     QFETCH(bool, setupFails);
+    QFETCH(int, failure);
     sFixture fixture;
     const QByteArray old("the old file");
     QDir folder(PathOf(QString("save-%1").arg(QTest::currentDataTag())));
@@ -439,6 +450,16 @@ void tst_cSavesManager::save_failure_reportsAndKeepsTheOldFile()
     if (kind == "missing folder")
     {
         target = folder.filePath("missing/Save.cfg");
+    }
+    else if (kind == "file as folder")
+    {
+        QVERIFY(WriteFile(folder.filePath("notes"), old));
+        target = folder.filePath("notes/Save.cfg");
+    }
+    else if (kind == "sysfs")
+    {
+        target = QStringLiteral("/sys/Save.cfg");
+        QVERIFY(QFileInfo(QStringLiteral("/sys")).isDir() && !QFile::exists(target));
     }
     else if (kind == "folder")
     {
@@ -471,13 +492,20 @@ void tst_cSavesManager::save_failure_reportsAndKeepsTheOldFile()
     }
     QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
-    QCOMPARE(fixture.Answers(cSavesManager::P_SAVE),
-             QList<QByteArray>{AnswerFailed(SAVES_FAILURE_NOT_WRITTEN)});
+    QCOMPARE(fixture.Answers(cSavesManager::P_SAVE), QList<QByteArray>{AnswerFailed(eSavesFailure(failure))});
     QVERIFY2(capture.Contains(report), qPrintable(capture.Lines().join("")));
     QCOMPARE(folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
     if (kind == "folder")
     {
         QCOMPARE(ReadFile(folder.filePath("Save.cfg/inside")), old);
+    }
+    else if (kind == "file as folder")
+    {
+        QCOMPARE(ReadFile(folder.filePath("notes")), old);
+    }
+    else if (kind == "sysfs")
+    {
+        QVERIFY(!QFile::exists(target));
     }
     else if (kind != "missing folder")
     {
