@@ -12,9 +12,6 @@ constexpr int kOverlongLength = 600;
 // A wait without the lock polls a duplicate of the master, which keeps a pty that vanishes
 // meanwhile open until the poll ends: at most this long.
 constexpr qint64 kWaitSliceMs = 20;
-// A line that takes none of the unwritten bytes for this long (the program stopped reading) loses
-// them.
-constexpr qint64 kUnwrittenStallMs = 3000;
 
 void Append32(QByteArray& bytes, std::uint32_t value)
 {
@@ -100,6 +97,7 @@ bool cSimulatedDevice::Step(std::uint64_t hostBytesWritten, int timeoutMs, bool 
     QElapsedTimer clock;
     clock.start();
     bool ok = true;
+    const int lostBefore = mUnwrittenLost;
     ReceiveLocked();
     while (mBytesReceived < hostBytesWritten && mPty.IsOpen())
     {
@@ -124,8 +122,15 @@ bool cSimulatedDevice::Step(std::uint64_t hostBytesWritten, int timeoutMs, bool 
             ok = false;
             break;
         }
-        WaitWithoutLock(lock, true, left);
+        // Back when the line has taken nothing for the time-out, to give the answers up.
+        const qint64 untilLost =
+            mUnwrittenStalled.isValid() ? mUnwrittenTimeoutMs + 1 - mUnwrittenStalled.elapsed() : left;
+        WaitWithoutLock(lock, true, qBound<qint64>(0, untilLost, left));
         written += WriteUnwrittenLocked();
+    }
+    if (mUnwrittenLost != lostBefore)
+    {
+        ok = false;
     }
     // The pty hands written bytes to the slave asynchronously; wait until they are readable
     // there (or the slave's input queue is full).
@@ -414,10 +419,11 @@ int cSimulatedDevice::WriteUnwrittenLocked()
     {
         mUnwrittenStalled.start();
     }
-    else if (mUnwrittenStalled.hasExpired(kUnwrittenStallMs))
+    else if (mUnwrittenStalled.hasExpired(mUnwrittenTimeoutMs))
     {
         mUnwritten.clear();
         mUnwrittenStalled.invalidate();
+        ++mUnwrittenLost;
     }
     return written;
 }
@@ -426,6 +432,12 @@ void cSimulatedDevice::SetReplyDelay(int ticks)
 {
     std::lock_guard<std::mutex> lock(mMutex);
     mReplyDelay = qMax(0, ticks);
+}
+
+void cSimulatedDevice::SetUnwrittenTimeout(int ms)
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    mUnwrittenTimeoutMs = qMax(0, ms);
 }
 
 void cSimulatedDevice::SetSilent(bool silent)

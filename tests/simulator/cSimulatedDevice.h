@@ -24,7 +24,7 @@
 // received every byte the program reports written, answers, and waits until its answers sit in
 // the program's input queue, so a test's next tick sees them. Service is the free-running form.
 // Answers that the line does not take at once (the program reads too slowly) go out, in order,
-// on later ticks; a line that takes nothing for 3 s loses them.
+// on later ticks; a line that takes none of them for 3 s (SetUnwrittenTimeout) loses them.
 // All operations lock the device, so another thread may read the log and the state; no operation
 // waits while it holds the lock: Step and WaitForInput let go of it while they wait.
 class cSimulatedDevice
@@ -63,13 +63,16 @@ public:
     // One lockstep tick: receive until hostBytesWritten bytes have arrived in total (waiting up to
     // timeoutMs), answer, and (with waitForDelivery) wait until the answers are readable by the
     // program, which must not be reading meanwhile. False when the bytes or the delivery did not
-    // come in time.
+    // come in time, or when the line lost answers that waited for it.
     bool Step(std::uint64_t hostBytesWritten, int timeoutMs = 2000, bool waitForDelivery = true);
     // One free-running tick: take what has arrived, answer what the line takes, no waiting.
     void Service();
     // Waits up to timeoutMs for input from the program.
     bool WaitForInput(int timeoutMs);
     int Tick() const;
+
+    // How long the line may take none of the answers that wait for it before they are lost.
+    void SetUnwrittenTimeout(int ms);
 
     // Misbehaviour.
     void SetReplyDelay(int ticks);
@@ -88,7 +91,8 @@ public:
     // Queues bytes for the program, written with the next tick's answers.
     void WriteRaw(const QByteArray& bytes);
     // Writes as much of the bytes as the pty takes now, without waiting (a device that floods the
-    // line); returns the count written.
+    // line); returns the count written. Answers that wait for the line go first: while any still
+    // waits, none of the bytes is written.
     int Flood(const QByteArray& bytes);
 
     // The state. Model() is for the owning thread while no other thread runs the device.
@@ -137,6 +141,8 @@ private:
     QList<sOutput> mOutput;
     QByteArray mUnwritten;           // due, not yet taken by the line
     QElapsedTimer mUnwrittenStalled; // since the line last took unwritten bytes
+    qint64 mUnwrittenTimeoutMs = 3000;
+    int mUnwrittenLost = 0; // times the unwritten bytes were given up
     QList<sReceivedFrame> mFrames;
     int mTick = 0;
     std::uint64_t mBytesReceived = 0;
