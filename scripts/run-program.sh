@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the project and starts the program.
+# Installs what is missing, builds the program (only it: no test or benchmark) and starts it.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 bash "$root/scripts/install-deps.sh"

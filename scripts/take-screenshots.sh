@@ -21,7 +21,8 @@ for scale in "${scales[@]}"; do
 done
 
 bash "$root/scripts/install-deps.sh"
-bash "$root/scripts/build-program.sh"
+# The tools hold the whole program and the simulated device in process: nothing else to build.
+bash "$root/scripts/build-program.sh" corvo-screenshots corvo-dialog-screenshots
 tool="$root/build-program/tests/screenshots/corvo-screenshots"
 dialogTool="$root/build-program/tests/screenshots/corvo-dialog-screenshots"
 output="$root/docs/screenshots"
