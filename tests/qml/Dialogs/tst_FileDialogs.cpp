@@ -1470,7 +1470,15 @@ void tst_FileDialogs::pathField_returnAndEnter_doWhatTheButtonDoes()
     }
     else
     {
-        QTest::keyClick(dialog, way == QLatin1String("Return") ? Qt::Key_Return : Qt::Key_Enter);
+        // Enter as the keypad gives it.
+        if (way == QLatin1String("Return"))
+        {
+            QTest::keyClick(dialog, Qt::Key_Return);
+        }
+        else
+        {
+            QTest::keyClick(dialog, Qt::Key_Enter, Qt::KeypadModifier);
+        }
     }
     if (thenButton)
     {

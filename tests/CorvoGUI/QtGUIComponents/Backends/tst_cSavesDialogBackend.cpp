@@ -275,7 +275,7 @@ void tst_cSavesDialogBackend::savesManager_savesRecallsAndSyncs()
     QVERIFY(backend.operationSuccess());
     QCOMPARE(changed.count(), 6);
     QCOMPARE(QList<QVariantList>(saved),
-             (QList<QVariantList>{{true, int(SAVES_FAILURE_NONE)}, {false, int(SAVES_FAILURE_NOT_WRITTEN)}}));
+             (QList<QVariantList>{{true, int(SAVES_FAILURE_NONE)}, {false, int(SAVES_FAILURE_NO_FOLDER)}}));
     QCOMPARE(QList<QVariantList>(recalled), (QList<QVariantList>{{false, int(SAVES_FAILURE_NOT_FOUND)},
                                                                  {false, int(SAVES_FAILURE_NOT_A_SAVES_FILE)},
                                                                  {true, int(SAVES_FAILURE_NONE)}}));
