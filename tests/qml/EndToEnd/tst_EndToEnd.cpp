@@ -183,6 +183,12 @@ void tst_EndToEnd::initTestCase()
     QVERIFY(mFolder.isValid());
     // The device's link is named relative to the working directory.
     QVERIFY(QDir::setCurrent(mFolder.path()));
+    // Qt's own threads (the display's event queue) take their names once they run: until then they
+    // go by the process's name, which only this thread keeps.
+    QFile ownName(QStringLiteral("/proc/thread-self/comm"));
+    QVERIFY(ownName.open(QIODevice::ReadOnly));
+    const QString processName = QString::fromUtf8(ownName.readAll()).trimmed();
+    cProgramUnderTest::WaitFor([&] { return ThreadNames().count(processName) == 1; }, TIMEOUT_MS);
     mThreadsBefore = ThreadNames();
     mGuard = std::make_unique<cQmlWarningGuard>();
     mReports = std::make_unique<cReportCapture>();
