@@ -82,7 +82,14 @@ void cContinuousController::OnValue(cKVNetMessage& message)
     }
     if (mDriver != nullptr)
     {
-        mDriver->SetValue(message.GetUWORD(0));
+        UWORD value = message.GetUWORD(0);
+        if (ReachesOtherLinks(message))
+        {
+            // Held as the other links get it (a level control's lower end as off), so that the
+            // driver shows what they store; a value told back by the only link stays as it came.
+            value = mDriver->MapLowerToOff(value);
+        }
+        mDriver->SetValue(value);
         mValue = mDriver->ReadControllerValue();
         // Linked objects get the value as the driver took it, not as it came.
         message.SetUWORD(mValue, 0);

@@ -17,7 +17,10 @@ class cContinuousControllerDriver;
 // 7 when it carried a value); the value is then read back from the driver so that the next
 // tick does not echo it. What is forwarded is what the driver then holds: the value read back,
 // the driver's range with LevelType as 0xFF or 0 and the value clamped into it and read back,
-// the flag as 0 or 1. Without a driver a message is forwarded as it came.
+// the flag as 0 or 1. Without a driver a message is forwarded as it came. A value that goes on to
+// other links reaches the driver as they get it, the lower end of a LevelType range as 0 (off),
+// so that the driver holds what they store; one that goes on nowhere (told back by the only
+// link, whose own value it is) reaches it as it came.
 //
 // Reports: a message too short for its parameter (dropped, not forwarded); a write to 4097
 // ("M_CONTINUOUS_CONTROLLER_TOUCHED - is read only"); a range whose upper is below its lower

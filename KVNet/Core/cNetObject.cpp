@@ -370,6 +370,23 @@ void cNetObject::SendToSourceInInformList(cKVNetMessage& message)
     SendToEntries(message, message.GetLength(), true);
 }
 
+bool cNetObject::ReachesOtherLinks(const cKVNetMessage& message) const
+{
+    const long index = ParameterIndex(message.mMethod);
+    if (index < 0)
+    {
+        return false;
+    }
+    for (const sInformListEntry* entry = mInformLists[index]; entry != nullptr; entry = entry->mNext)
+    {
+        if (entry->mConnectionId != message.mConnectionId || entry->mHandle != message.mSource)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
 void cNetObject::SendToEntries(const cKVNetMessage& message, UWORD width, bool onlySource)
 {
     long index = ParameterIndex(message.mMethod);

@@ -105,6 +105,9 @@ public:
     void SendToInformList(cKVNetMessage& message, UWORD width);
     // The same, but only to the entries of (message mConnectionId, mSource).
     void SendToSourceInInformList(cKVNetMessage& message);
+    // Whether SendToInformList would send the message anywhere: its method's list has an entry
+    // other than the one it came from. False for a method that is no parameter of this object.
+    bool ReachesOtherLinks(const cKVNetMessage& message) const;
 
     // The registered name, or "" while unregistered.
     const char* GetName() const { return mName != nullptr ? mName : ""; }

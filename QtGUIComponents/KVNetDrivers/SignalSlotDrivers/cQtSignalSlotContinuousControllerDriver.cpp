@@ -217,20 +217,22 @@ void cQtSignalSlotContinuousControllerDriver::ApplyDelta(UWORD delta)
     const int from = ClampToRange(read);
     const int lower = range.mLower;
     const int upper = range.mUpper;
+    // Held as the controller sends it on its next tick: a LevelType lower end as off.
+    const auto step = [this](int to) { StoreAndAnnounce(MapLowerToOff(UWORD(to))); };
     if (units < 0)
     {
-        SetValue(UWORD(std::max(lower, from - steps)));
+        step(std::max(lower, from - steps));
         if (ReadControllerValue() == read && from > lower)
         {
-            SetValue(UWORD(from - 1));
+            step(from - 1);
         }
     }
     else
     {
-        SetValue(UWORD(std::min(from + steps, upper)));
+        step(std::min(from + steps, upper));
         if (ReadControllerValue() == read && from < upper)
         {
-            SetValue(UWORD(from + 1));
+            step(from + 1);
         }
     }
 }

@@ -27,8 +27,8 @@
 //   growing minimum share of the span (0.0001 of it at 3 units, 0.06 at 11 and 12, 0.007 more per
 //   unit up to 26 and 0.017 more per unit from 27);
 // - a step starts from the value clamped into the range (so a LevelType control that is "off"
-//   steps up from its lower end) and stops at the range's ends; a step that rounds to nothing
-//   still moves by one.
+//   steps up from its lower end) and stops at the range's ends, the lower end held as "off" as
+//   it is sent; a step that rounds to nothing still moves by one.
 //
 // A driver made with a name attaches in its constructor. A subclass that overrides the framework
 // side is made without a name and attached by setNetObjectName once it is built (see cAudioDriver).

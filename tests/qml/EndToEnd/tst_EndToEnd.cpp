@@ -1,17 +1,21 @@
 // The whole program in process in a real window (run under Xvfb), against the simulated device on a
 // pty, driven with the mouse as a person does: connect, move a fader, watch the meters, save and
-// recall a configuration, disconnect and quit. The functions run in order on one program.
+// recall a configuration, let a framework peer set gains, disconnect and quit. The functions run in
+// order on one program.
 
 #include "AES-Standards/KVConversions.h"
 #include "CorvoGUI/QtGUIComponents/Backends/cCorvoQmlBackend.h"
 #include "CorvoGUI/QtGUIComponents/Backends/cFaderControlStripBackend.h"
 #include "CorvoGUI/QtGUIComponents/Backends/cInOutFaderPanelBackend.h"
+#include "CorvoGUI/QtGUIComponents/Backends/cLowMidHighPanelBackend.h"
 #include "CorvoGUI/QtGUIComponents/Backends/cSavesDialogBackend.h"
 #include "CorvoGUI/QtGUIComponents/Backends/cSerialConnectionBackend.h"
 #include "QtGUIComponents/KVNetDrivers/SignalSlotDrivers/cQtSignalSlotContinuousControllerDriver.h"
 #include "tests/qml/WindowSupport/SceneSearch.h"
 #include "tests/support/cQmlWarningGuard.h"
 #include "tests/support/cReportCapture.h"
+#include "tests/support/network/PeerFrames.h"
+#include "tests/support/network/cLinkingPeer.h"
 #include "tests/support/ui/cProgramUnderTest.h"
 
 #include <QCursor>
@@ -25,6 +29,8 @@
 #include <QThreadPool>
 #include <QtTest>
 
+#include <chrono>
+#include <future>
 #include <memory>
 
 namespace
@@ -80,6 +86,43 @@ GAIN DeviceGain(const cSimulatedDevice& device, int strip)
     return GAIN(qint16(device.ModelSnapshot().mStrips[std::size_t(strip)].mGainCode));
 }
 
+// Where a peer sets a strip's gain: the fader of the Faders tab, the fader of the strip's panel
+// tab, or the control-strip unit itself.
+enum eGainTarget
+{
+    FADERS_TAB_FADER,
+    PANEL_TAB_FADER,
+    STRIP_UNIT,
+};
+
+constexpr quint16 FADER_VALUE = 0; // parameter 4096 of a fader
+constexpr quint16 UNIT_GAIN = 2;   // parameter 4098 of a control-strip unit
+constexpr int MINUS_10_DB = 32768 - 10 * 256;
+constexpr int MINUS_40_DB = 32768 - 40 * 256; // the faders' lower end
+constexpr GAIN MINUS_INFINITY = -32767;
+
+// Strips 0 to 7 are input, low, mid and high, left and right; a pair's block on the Faders tab and
+// its panel tab (none for the input).
+const QStringList kBlocks{"inputBlock", "lowBlock", "midBlock", "highBlock"};
+const QStringList kPanels{QString(), "lowPanel", "midPanel", "highPanel"};
+
+QString BoxText(const QQuickItem* box)
+{
+    return box->property("text").toString();
+}
+
+qreal CapCentre(const QQuickItem* cap)
+{
+    return cap->y() + cap->height() / 2;
+}
+
+QString UnitName(int strip)
+{
+    const QString side = strip % 2 == 0 ? "L" : "R";
+    return strip < 2 ? QString("InOutFader:Input %1 Control Strip Unit").arg(side)
+                     : QString("InOutFader:%1 Control Strip Unit%2").arg(side).arg(strip / 2);
+}
+
 } // namespace
 
 class tst_EndToEnd : public QObject
@@ -95,6 +138,8 @@ private slots:
     void faderDrag_sendsTheStripsRecords();
     void deviceMeters_moveTheMeterItems();
     void saveAndRecall_bringTheModelBack();
+    void peerSetsAGain_everyBoxAndCapShowWhatTheDeviceGets_data();
+    void peerSetsAGain_everyBoxAndCapShowWhatTheDeviceGets();
     void disconnectAndQuit_leaveNothingRunning();
 
 private:
@@ -111,6 +156,16 @@ private:
     GAIN InputGain() const { return ConvertUWORDToGain(UWORD(InputFader()->networkValue())); }
     QString StatusText() const { return mProgram->Item("statusText")->property("text").toString(); }
     bool OverlayShown() const { return mProgram->Item("overlay")->isVisible(); }
+    // A strip's fader strip back end on the Faders tab, or on its panel tab.
+    cFaderControlStripBackend* FadersTabStrip(int strip) const;
+    cFaderControlStripBackend* PanelTabStrip(int strip) const;
+    // A strip's gain box ("gainBox") or fader ("fader") on the Faders tab (panel 0) or its panel tab.
+    QQuickItem* StripItem(int panel, int strip, const QString& kind) const;
+    // Clicks that tab and waits until its panel is shown.
+    bool ShowTab(int tab);
+    // Runs the peer's blocking exchange on a thread of its own while the event loop goes on (the
+    // program accepts framework connections on the GUI thread); its result.
+    static bool PeerDoes(const std::function<bool()>& exchange);
 
     QTemporaryDir mFolder;
     QStringList mThreadsBefore;
@@ -128,6 +183,12 @@ void tst_EndToEnd::initTestCase()
     QVERIFY(mFolder.isValid());
     // The device's link is named relative to the working directory.
     QVERIFY(QDir::setCurrent(mFolder.path()));
+    // Qt's own threads (the display's event queue) take their names once they run: until then they
+    // go by the process's name, which only this thread keeps.
+    QFile ownName(QStringLiteral("/proc/thread-self/comm"));
+    QVERIFY(ownName.open(QIODevice::ReadOnly));
+    const QString processName = QString::fromUtf8(ownName.readAll()).trimmed();
+    cProgramUnderTest::WaitFor([&] { return ThreadNames().count(processName) == 1; }, TIMEOUT_MS);
     mThreadsBefore = ThreadNames();
     mGuard = std::make_unique<cQmlWarningGuard>();
     mReports = std::make_unique<cReportCapture>();
@@ -173,6 +234,61 @@ void tst_EndToEnd::DragInputFader(int dy)
         cProgramUnderTest::Settle(20);
     }
     QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, from + QPoint(0, dy));
+}
+
+cFaderControlStripBackend* tst_EndToEnd::FadersTabStrip(int strip) const
+{
+    cInOutFaderPanelBackend* panel = mProgram->Backend()->backendInOutFader();
+    cFaderControlStripBackend* const strips[] = {panel->inputL(), panel->inputR(), panel->lowL(),
+                                                 panel->lowR(),   panel->midL(),   panel->midR(),
+                                                 panel->highL(),  panel->highR()};
+    return strips[strip];
+}
+
+cFaderControlStripBackend* tst_EndToEnd::PanelTabStrip(int strip) const
+{
+    cCorvoQmlBackend* root = mProgram->Backend();
+    cLowMidHighPanelBackend* const panels[] = {nullptr, root->backendLow(), root->backendMid(),
+                                               root->backendHigh()};
+    cLowMidHighPanelBackend* panel = panels[strip / 2];
+    return strip % 2 == 0 ? panel->outFadersL() : panel->outFadersR();
+}
+
+QQuickItem* tst_EndToEnd::StripItem(int panel, int strip, const QString& kind) const
+{
+    const QQuickItem* block =
+        panel == 0
+            ? mProgram->Item(kBlocks[strip / 2])
+            : FindInScene(FindInScene(mProgram->Window()->contentItem(), kPanels[panel]), "outputBlock");
+    return FindInScene(block, kind + QString::number(strip % 2));
+}
+
+bool tst_EndToEnd::ShowTab(int tab)
+{
+    QQuickItem* tabItem = FindInScene(mProgram->Item("tabBar"), QString("tab%1").arg(tab));
+    if (tabItem == nullptr)
+    {
+        return false;
+    }
+    Click(tabItem);
+    const QQuickItem* content = mProgram->Window()->contentItem();
+    const QString panel = tab == 0 ? QString("fadersPanel") : kPanels[tab];
+    return cProgramUnderTest::WaitFor(
+        [&]
+        {
+            const QQuickItem* shown = FindInScene(content, panel);
+            return shown != nullptr && shown->isVisible();
+        },
+        TIMEOUT_MS);
+}
+
+bool tst_EndToEnd::PeerDoes(const std::function<bool()>& exchange)
+{
+    std::future<bool> done = std::async(std::launch::async, exchange);
+    cProgramUnderTest::WaitFor(
+        [&] { return done.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 4 * TIMEOUT_MS);
+    // The exchange ends within its own time limits.
+    return done.get();
 }
 
 void tst_EndToEnd::connectButton_connectsAndSyncs()
@@ -293,6 +409,100 @@ void tst_EndToEnd::saveAndRecall_bringTheModelBack()
     QVERIFY(cProgramUnderTest::WaitFor([&] { return InputFader()->networkValue() == saved; }, TIMEOUT_MS));
     QVERIFY(cProgramUnderTest::WaitFor([&] { return DeviceGain(mProgram->Device(), 0) == savedGain; },
                                        TIMEOUT_MS));
+}
+
+void tst_EndToEnd::peerSetsAGain_everyBoxAndCapShowWhatTheDeviceGets_data()
+{
+    QTest::addColumn<int>("strip");
+    QTest::addColumn<int>("target");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<GAIN>("deviceGain");
+    QTest::addColumn<QString>("text");
+
+    // A fader at its lower end is off: minus infinity, as a drag to the bottom gives.
+    QTest::newRow("input L fader to its lower end")
+        << 0 << int(FADERS_TAB_FADER) << MINUS_40_DB << MINUS_INFINITY << "-Inf";
+    QTest::newRow("input R fader to its lower end")
+        << 1 << int(FADERS_TAB_FADER) << MINUS_40_DB << MINUS_INFINITY << "-Inf";
+    QTest::newRow("low L fader to its lower end")
+        << 2 << int(FADERS_TAB_FADER) << MINUS_40_DB << MINUS_INFINITY << "-Inf";
+    QTest::newRow("mid R fader to its lower end")
+        << 5 << int(FADERS_TAB_FADER) << MINUS_40_DB << MINUS_INFINITY << "-Inf";
+    QTest::newRow("high L fader to its lower end")
+        << 6 << int(FADERS_TAB_FADER) << MINUS_40_DB << MINUS_INFINITY << "-Inf";
+    QTest::newRow("high R fader to its lower end")
+        << 7 << int(FADERS_TAB_FADER) << MINUS_40_DB << MINUS_INFINITY << "-Inf";
+    QTest::newRow("Low tab's L fader to its lower end")
+        << 2 << int(PANEL_TAB_FADER) << MINUS_40_DB << MINUS_INFINITY << "-Inf";
+    QTest::newRow("Mid tab's R fader to its lower end")
+        << 5 << int(PANEL_TAB_FADER) << MINUS_40_DB << MINUS_INFINITY << "-Inf";
+    // The strip's own -40 dB is no fader's doing: stored, sent and shown as -40 dB.
+    QTest::newRow("low R strip to -40 dB")
+        << 3 << int(STRIP_UNIT) << MINUS_40_DB << GAIN(-40 * 256) << "-40.0";
+}
+
+void tst_EndToEnd::peerSetsAGain_everyBoxAndCapShowWhatTheDeviceGets()
+{
+    QFETCH(int, strip);
+    QFETCH(int, target);
+    QFETCH(int, value);
+    QFETCH(GAIN, deviceGain);
+    QFETCH(QString, text);
+
+    const int panelTab = strip / 2;
+    QString name = UnitName(strip);
+    quint16 parameter = UNIT_GAIN;
+    if (target != STRIP_UNIT)
+    {
+        const cFaderControlStripBackend* set =
+            target == FADERS_TAB_FADER ? FadersTabStrip(strip) : PanelTabStrip(strip);
+        name = set->faderDriver()->netObjectName();
+        parameter = FADER_VALUE;
+    }
+    // Each row starts on the Faders tab.
+    QVERIFY(ShowTab(0));
+    cLinkingPeer peer;
+    cLinkingPeer::sParameter gain{0, parameter};
+    QVERIFY2(PeerDoes([&] { return peer.Connect("127.0.0.1") && peer.Find(qPrintable(name), gain.mHandle); }),
+             qPrintable(name));
+    cSimulatedDevice& device = mProgram->Device();
+    QQuickItem* fadersTabBox = StripItem(0, strip, "gainBox");
+    const QQuickItem* fadersTabFader = StripItem(0, strip, "fader");
+    QVERIFY(fadersTabBox != nullptr && fadersTabFader != nullptr);
+    const QQuickItem* fadersTabCap = FindInScene(fadersTabFader, "faderKnob");
+    QVERIFY(fadersTabCap != nullptr);
+
+    // From a gain well inside the range.
+    QVERIFY(PeerDoes([&] { return peer.Set(gain, nPeerFrames::Word(MINUS_10_DB)); }));
+    cProgramUnderTest::WaitFor(
+        [&] { return DeviceGain(device, strip) == -10 * 256 && BoxText(fadersTabBox) == "-10.0"; },
+        TIMEOUT_MS);
+    QCOMPARE(DeviceGain(device, strip), GAIN(-10 * 256));
+    QCOMPARE(BoxText(fadersTabBox), QString("-10.0"));
+
+    QVERIFY(PeerDoes([&] { return peer.Set(gain, nPeerFrames::Word(quint16(value))); }));
+    cProgramUnderTest::WaitFor([&] { return DeviceGain(device, strip) == deviceGain; }, TIMEOUT_MS);
+    QCOMPARE(DeviceGain(device, strip), deviceGain);
+    // Each box shows it once its driver has it, and the cap (on the same driver) stands at the
+    // bottom, where a drag to the bottom leaves it.
+    if (panelTab != 0)
+    {
+        QVERIFY(ShowTab(panelTab));
+        const QQuickItem* box = StripItem(panelTab, strip, "gainBox");
+        const QQuickItem* fader = StripItem(panelTab, strip, "fader");
+        QVERIFY(box != nullptr && fader != nullptr && box->isVisible());
+        const QQuickItem* cap = FindInScene(fader, "faderKnob");
+        QVERIFY(cap != nullptr);
+        cProgramUnderTest::WaitFor([&] { return BoxText(box) == text; }, TIMEOUT_MS);
+        QCOMPARE(BoxText(box), text);
+        QCOMPARE(CapCentre(cap), fader->property("minPosition").toReal());
+        QVERIFY(ShowTab(0));
+    }
+    QVERIFY(fadersTabBox->isVisible());
+    cProgramUnderTest::WaitFor([&] { return BoxText(fadersTabBox) == text; }, TIMEOUT_MS);
+    QCOMPARE(BoxText(fadersTabBox), text);
+    QCOMPARE(CapCentre(fadersTabCap), fadersTabFader->property("minPosition").toReal());
+    peer.Close();
 }
 
 void tst_EndToEnd::disconnectAndQuit_leaveNothingRunning()

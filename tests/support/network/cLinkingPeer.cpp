@@ -15,6 +15,9 @@ namespace
 
 // The handle whose find closes each batch of requests.
 constexpr quint16 ASKER = 0x7FFE;
+// The handles that ask for an object by name and that set parameters.
+constexpr quint16 FINDER = 0x7FFD;
+constexpr quint16 SETTER = 0x7FFC;
 
 } // namespace
 
@@ -90,8 +93,6 @@ bool cLinkingPeer::TakeAnswers(quint16 target, quint16 asker, sAnswers& answers)
 bool cLinkingPeer::Link(const std::vector<sParameter>& parameters, quint16 target, sAnswers& answers,
                         int timeoutMs)
 {
-    QElapsedTimer timer;
-    timer.start();
     QByteArray requests;
     for (const sParameter& parameter : parameters)
     {
@@ -99,12 +100,63 @@ bool cLinkingPeer::Link(const std::vector<sParameter>& parameters, quint16 targe
         requests += V1(0, parameter.mHandle, target, M_OBJECT_ADD_TO_INFORM_LIST,
                        LinkRequest(target, method, method));
     }
-    requests += V1(0, 0, ASKER, M_REG_FIND_OBJECT, QByteArray("No Such Object", 15));
+    return SendAndWait(requests, target, answers, timeoutMs);
+}
+
+bool cLinkingPeer::Find(const char* name, quint16& handle, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    if (!mTcp.Send(V1(0, 0, FINDER, M_REG_FIND_OBJECT, QByteArray(name, int(qstrlen(name)) + 1))))
+    {
+        return false;
+    }
+    quint16 destination = 0;
+    quint16 source = 0;
+    quint16 method = 0;
+    QByteArray payload;
+    for (;;)
+    {
+        mTcp.Poll();
+        while (TakeV1(mTcp.Received(), destination, source, method, payload))
+        {
+            if (destination == FINDER && source == 0)
+            {
+                if (method != M_REPLY_OK || payload.size() != 2)
+                {
+                    return false;
+                }
+                handle = quint16((quint8(payload[0]) << 8) | quint8(payload[1]));
+                return true;
+            }
+        }
+        if (mTcp.PeerClosed() || timer.elapsed() > timeoutMs)
+        {
+            return false;
+        }
+        Beat();
+        QThread::msleep(1);
+    }
+}
+
+bool cLinkingPeer::Set(const sParameter& parameter, const QByteArray& value, int timeoutMs)
+{
+    sAnswers answers;
+    const QByteArray request =
+        V1(0, parameter.mHandle, SETTER, quint16(PARAMETER_BASE + parameter.mIndex), value);
+    return SendAndWait(request, SETTER, answers, timeoutMs);
+}
+
+bool cLinkingPeer::SendAndWait(const QByteArray& requests, quint16 target, sAnswers& answers, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const QByteArray all = requests + V1(0, 0, ASKER, M_REG_FIND_OBJECT, QByteArray("No Such Object", 15));
     // Written as the program takes it, reading its answers meanwhile.
     int written = 0;
-    while (written < requests.size())
+    while (written < all.size())
     {
-        const qint64 now = mTcp.SendSome(requests.mid(written, 65536));
+        const qint64 now = mTcp.SendSome(all.mid(written, 65536));
         if (now < 0 || timer.elapsed() > timeoutMs)
         {
             return false;

@@ -10,8 +10,9 @@
 
 // A peer unit that links parameters of the program's objects to a handle of its own and counts
 // the program's answers: M_OBJECT_ADD_TO_DELETE_LIST for a link made, M_REPLY_FAIL for a link
-// refused, each from the linked object to the target. Written from the wire protocol alone, on a
-// raw socket; blocking. One thread at a time.
+// refused, each from the linked object to the target. It also finds objects by name and sets
+// their parameters, as a remote control does. Written from the wire protocol alone, on a raw
+// socket; blocking. One thread at a time.
 class cLinkingPeer
 {
 public:
@@ -46,11 +47,21 @@ public:
     bool LinkRange(quint16 firstHandle, quint16 lastHandle, quint16 maxParameters, quint16 target,
                    sAnswers& answers, int timeoutMs = 60000);
 
+    // The handle of the object registered under name; false when there is none, or no answer
+    // within timeoutMs.
+    bool Find(const char* name, quint16& handle, int timeoutMs = 10000);
+    // Writes value to that parameter of the object at handle (from a handle of the peer's own,
+    // which no object is linked to), then waits as Link does: the program has then taken it.
+    bool Set(const sParameter& parameter, const QByteArray& value, int timeoutMs = 10000);
+
     // The parameters an object has, from the answers of a LinkRange that asked for more than any
     // object has (answered, made or refused, for its first parameters).
     static std::vector<sParameter> Parameters(const sAnswers& answers);
 
 private:
+    // Writes requests followed by a find of no object, reading answers for target meanwhile, and
+    // waits until that find is answered.
+    bool SendAndWait(const QByteArray& requests, quint16 target, sAnswers& answers, int timeoutMs);
     // Reads what has arrived, counting answers for target; true once the find of asker is answered.
     bool TakeAnswers(quint16 target, quint16 asker, sAnswers& answers);
     void Beat();

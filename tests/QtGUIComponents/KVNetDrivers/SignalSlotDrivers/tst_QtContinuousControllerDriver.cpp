@@ -43,6 +43,8 @@ private slots:
     void nonFiniteFraction_changesNothingAndIsReported();
     void values_travelBothWays_notEchoed_data();
     void values_travelBothWays_notEchoed();
+    void valueFromALink_heldAsItGoesOn_data();
+    void valueFromALink_heldAsItGoesOn();
     void delta_stepsWithinTheRange_data();
     void delta_stepsWithinTheRange();
     void readSignal_onEveryPeriodthPoll_data();
@@ -215,6 +217,58 @@ void tst_QtContinuousControllerDriver::values_travelBothWays_notEchoed()
     QVERIFY2(mCapture->Lines().isEmpty(), qPrintable(mCapture->Lines().join("")));
 }
 
+void tst_QtContinuousControllerDriver::valueFromALink_heldAsItGoesOn_data()
+{
+    QTest::addColumn<bool>("levelType");
+    QTest::addColumn<bool>("senderLinked");
+    QTest::addColumn<bool>("otherLinked");
+    QTest::addColumn<int>("received");
+    QTest::addColumn<int>("held");
+    QTest::addColumn<QByteArray>("told"); // to the other link; empty: nothing
+
+    // A value that goes on to other links is held as they get it: the lower end as off.
+    QTest::newRow("LevelType: lower end from an unlinked sender")
+        << true << false << true << 100 << 0 << Word(0);
+    QTest::newRow("LevelType: lower end from a linked sender") << true << true << true << 100 << 0 << Word(0);
+    QTest::newRow("LevelType: inside the range") << true << false << true << 500 << 500 << Word(500);
+    QTest::newRow("plain range: lower end") << false << false << true << 100 << 100 << Word(100);
+    // Told back by its only link, a value goes on nowhere: held as that link holds it.
+    QTest::newRow("LevelType: lower end from the only link")
+        << true << true << false << 100 << 100 << QByteArray();
+}
+
+void tst_QtContinuousControllerDriver::valueFromALink_heldAsItGoesOn()
+{
+    QFETCH(bool, levelType);
+    QFETCH(bool, senderLinked);
+    QFETCH(bool, otherLinked);
+    QFETCH(int, received);
+    QFETCH(int, held);
+    QFETCH(QByteArray, told);
+
+    tDriver driver("Fader", 100, 1000, levelType ? 1 : 0, tDriver::DEFAULT_READ_PERIOD);
+    driver.setNetworkValue(300);
+    cNetObject& controller = *driver.GetAudioObject();
+    if (senderLinked)
+    {
+        Link(controller, M_VALUE, *mA, M_VALUE);
+    }
+    if (otherLinked)
+    {
+        Link(controller, M_VALUE, *mB, M_VALUE);
+    }
+    cMessagePump::Tick();
+
+    PostFrom(*mA, controller, M_VALUE, Word(received));
+    cMessagePump::Pump();
+    QCOMPARE(driver.networkValue(), held);
+    QCOMPARE(Payloads(*mB, M_VALUE), told.isEmpty() ? QList<QByteArray>() : QList<QByteArray>{told});
+    // Nothing goes back to the sender, then or on the next ticks.
+    cMessagePump::Tick(2);
+    QCOMPARE(mA->Count(M_VALUE), 0);
+    QCOMPARE(mB->Count(M_VALUE), told.isEmpty() ? 0 : 1);
+}
+
 void tst_QtContinuousControllerDriver::delta_stepsWithinTheRange_data()
 {
     QTest::addColumn<int>("lower");
@@ -245,9 +299,9 @@ void tst_QtContinuousControllerDriver::delta_stepsWithinTheRange_data()
     QTest::newRow("LevelType: a fast turn up from off")
         << 100 << 1000 << true << 0 << QList<int>{20} << 204 << 204;
     QTest::newRow("LevelType: down to the lower end is off")
-        << 100 << 1000 << true << 101 << QList<int>{-1} << 100 << 0;
+        << 100 << 1000 << true << 101 << QList<int>{-1} << 0 << 0;
     QTest::newRow("LevelType: down from off stays off")
-        << 100 << 1000 << true << 0 << QList<int>{-3} << 100 << 0;
+        << 100 << 1000 << true << 0 << QList<int>{-3} << 0 << 0;
     QTest::newRow("a value above the range steps down from its top")
         << 0 << 100 << false << 500 << QList<int>{-1} << 99 << 99;
     QTest::newRow("upper below lower: ignored") << 50 << 10 << false << 50 << QList<int>{5} << 50 << 50;
