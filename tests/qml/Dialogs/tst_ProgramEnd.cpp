@@ -19,6 +19,7 @@
 #include <QQuickWindow>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 
 #include <memory>
@@ -35,6 +36,28 @@ const QString SAVE_TITLE = QStringLiteral("Select name for config save");
 const QString RECALL_TITLE = QStringLiteral("Select config file to restore");
 const QString MESSAGE_TITLE = QStringLiteral("Corvo GUI");
 const QByteArray EARLIER = "an earlier show, kept unless the user replaces it";
+
+// The titles of the windows shown while it watches.
+class cShownWindows : public QObject
+{
+public:
+    cShownWindows() { QCoreApplication::instance()->installEventFilter(this); }
+    ~cShownWindows() override { QCoreApplication::instance()->removeEventFilter(this); }
+    cShownWindows(const cShownWindows&) = delete;
+    cShownWindows& operator=(const cShownWindows&) = delete;
+
+    QStringList mTitles;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWindowType())
+        {
+            mTitles.append(static_cast<QWindow*>(watched)->title());
+        }
+        return false;
+    }
+};
 
 } // namespace
 
@@ -96,10 +119,11 @@ QQuickWindow* tst_ProgramEnd::ShowDialog(const QString& dialog)
             return nullptr;
         }
     }
-    else if (dialog == QLatin1String("question"))
+    else if (dialog == QLatin1String("question") || dialog == QLatin1String("folder error"))
     {
-        if (!TypePath(files, QStringLiteral("Set"), TIMEOUT_MS) ||
-            !ClickButton(files, QStringLiteral("Save")))
+        const QString typed =
+            dialog == QLatin1String("question") ? QStringLiteral("Set") : QStringLiteral("Sub/Song");
+        if (!TypePath(files, typed, TIMEOUT_MS) || !ClickButton(files, QStringLiteral("Save")))
         {
             return nullptr;
         }
@@ -128,8 +152,9 @@ bool tst_ProgramEnd::CloseDialog(QQuickWindow* window, const QString& closing)
 void tst_ProgramEnd::closingTheWindow_endsTheProgram_data()
 {
     // The dialog shown: "recall error" ("Missing.cfg could not be recalled."), "save error"
-    // ("Nothing was saved."), "question" (before a save replaces "Set.cfg"), "save dialog" (a name
-    // typed), "recall dialog" (the path of "Set.cfg" typed); empty: none.
+    // ("Nothing was saved."), "folder error" ("Song.cfg could not be saved." into a missing folder,
+    // after which the save dialog comes back), "question" (before a save replaces "Set.cfg"), "save
+    // dialog" (a name typed), "recall dialog" (the path of "Set.cfg" typed); empty: none.
     QTest::addColumn<QString>("dialog");
     // How it was closed before the window: a button's text, "Escape", "window manager"; empty: it is
     // open when the window is closed.
@@ -149,6 +174,8 @@ void tst_ProgramEnd::closingTheWindow_endsTheProgram_data()
     {
         QTest::addRow("question closed by %s", closing) << "question" << closing;
     }
+    QTest::newRow("folder error closed by OK") << "folder error"
+                                               << "OK";
     for (const char* dialog : {"save dialog", "recall dialog"})
     {
         for (const char* closing : {"Cancel", "Escape", "window manager"})
@@ -156,7 +183,7 @@ void tst_ProgramEnd::closingTheWindow_endsTheProgram_data()
             QTest::addRow("%s closed by %s", dialog, closing) << dialog << closing;
         }
     }
-    for (const char* dialog : {"recall error", "question", "save dialog", "recall dialog"})
+    for (const char* dialog : {"recall error", "folder error", "question", "save dialog", "recall dialog"})
     {
         QTest::addRow("%s open", dialog) << dialog << "";
     }
@@ -188,7 +215,8 @@ void tst_ProgramEnd::closingTheWindow_endsTheProgram()
         if (!closing.isEmpty())
         {
             QVERIFY(CloseDialog(shown, closing));
-            if (dialog == QLatin1String("question") && closing != QLatin1String("Replace"))
+            if ((dialog == QLatin1String("question") && closing != QLatin1String("Replace")) ||
+                dialog == QLatin1String("folder error"))
             {
                 QQuickWindow* again = WaitForDialog(SAVE_TITLE, TIMEOUT_MS);
                 QVERIFY2(again != nullptr, "the save dialog did not come back");
@@ -219,9 +247,12 @@ void tst_ProgramEnd::closingTheWindow_endsTheProgram()
                        });
     QElapsedTimer elapsed;
     elapsed.start();
+    const cShownWindows opened;
     QVERIFY(CloseAsTheWindowManager(Window()));
     const int code = QGuiApplication::exec();
     const qint64 took = elapsed.elapsed();
+    // Nothing opened once the window was closed.
+    QCOMPARE(opened.mTitles, QStringList());
     QVERIFY2(ended, qPrintable(QStringLiteral("still running %1 ms after the window was closed").arg(took)));
     QCOMPARE(code, 0);
     QVERIFY(!Window()->isVisible());
@@ -234,7 +265,8 @@ void tst_ProgramEnd::closingTheWindow_endsTheProgram()
 
     // Nothing but a Replace saved or recalled anything.
     const bool replaced = closing == QLatin1String("Replace");
-    QCOMPARE(saves, replaced ? 1 : (dialog == QLatin1String("save error") ? 1 : 0));
+    const bool failedSave = dialog == QLatin1String("save error") || dialog == QLatin1String("folder error");
+    QCOMPARE(saves, replaced || failedSave ? 1 : 0);
     QCOMPARE(recalls, dialog == QLatin1String("recall error") ? 1 : 0);
     QCOMPARE(ReadFile(set) == EARLIER, !replaced);
     QVERIFY(!QFile::exists(Documents() + QStringLiteral("/Typed.cfg")));
