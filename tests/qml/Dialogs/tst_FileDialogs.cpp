@@ -313,6 +313,14 @@ private:
     {
         return path.replace("<files>", mFiles).replace("<walk>", Walk()).replace("<shows>", Shows());
     }
+    // Makes the walk, moves the input fader off the walk's gain (a recall changes the model and the
+    // device), clears the device's log and opens the dialog of that button; null when a step failed.
+    QQuickWindow* OpenWalkDialog(const QString& button, const QString& title);
+    // Clicks the row of that name in "Shows" and waits until the path field shows its path.
+    void ClickShowsRow(QQuickWindow* dialog, const QString& name);
+    // The notice that the file was saved or recalled, then the file written or the walk's gain on
+    // the device.
+    void CheckTaken(bool save, const QString& path);
     // Makes the file dialog (its object name) show the folder as a person does: its path typed into
     // the path field and Return pressed; waits until it shows the row of that text.
     void ShowFolder(QQuickWindow* dialog, const QString& name, const QString& folder, const QString& row);
@@ -477,6 +485,41 @@ void tst_FileDialogs::MakeWalk()
     mWalkGain = InputGain();
     QVERIFY(SaveModel(Walk() + QStringLiteral("/Old.cfg")));
     QVERIFY(SaveModel(Shows() + QStringLiteral("/Live set 01.cfg")));
+}
+
+QQuickWindow* tst_FileDialogs::OpenWalkDialog(const QString& button, const QString& title)
+{
+    MakeWalk();
+    if (QTest::currentTestFailed() || !SetInputFader(0.7f) || InputGain() == mWalkGain)
+    {
+        return nullptr;
+    }
+    mProgram->Device().ClearLog();
+    return OpenDialog(button, title);
+}
+
+void tst_FileDialogs::ClickShowsRow(QQuickWindow* dialog, const QString& name)
+{
+    QQuickItem* row = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((row = TextItem(dialog, name)) != nullptr, TIMEOUT_MS);
+    QTest::mouseClick(dialog, Qt::LeftButton, Qt::NoModifier, nWindowItems::Centre(row));
+    QTRY_COMPARE_WITH_TIMEOUT(PathField(dialog)->property("text").toString(),
+                              Shows() + QLatin1Char('/') + name, TIMEOUT_MS);
+}
+
+void tst_FileDialogs::CheckTaken(bool save, const QString& path)
+{
+    QTRY_VERIFY_WITH_TIMEOUT(!NoticeText().isEmpty(), TIMEOUT_MS);
+    QCOMPARE(NoticeText(), (save ? "Saved " : "Recalled ") + QFileInfo(path).fileName());
+    if (save)
+    {
+        QVERIFY(ReadFile(path).size() > 16);
+    }
+    else
+    {
+        QTRY_COMPARE_WITH_TIMEOUT(DeviceInputGain(), mWalkGain, TIMEOUT_MS);
+        QVERIFY(mProgram->Device().CountFrames(nSerialProtocol::CMD_CONTROL_STRIP) > 0);
+    }
 }
 
 void tst_FileDialogs::ShowFolder(QQuickWindow* dialog, const QString& name, const QString& folder,
@@ -1134,16 +1177,10 @@ void tst_FileDialogs::fileDialogs_afterADoubleClickIntoAFolder_takeWhatTheUserNa
     QFETCH(QString, file);
     QFETCH(QString, error);
     QFETCH(QString, entered);
-    MakeWalk();
     const bool save = button == QLatin1String("saveButton");
     const QString title = save ? SAVE_TITLE : RECALL_TITLE;
     const QString name = save ? QStringLiteral("saveDialog") : QStringLiteral("recallDialog");
-    // A recall changes the model and the device.
-    QVERIFY(SetInputFader(0.7f));
-    QVERIFY(InputGain() != mWalkGain);
-    mProgram->Device().ClearLog();
-
-    QQuickWindow* dialog = OpenDialog(button, title);
+    QQuickWindow* dialog = OpenWalkDialog(button, title);
     QVERIFY(dialog != nullptr);
     const QObject* fileDialog = Window()->findChild<QObject*>(name);
     ShowFolder(dialog, name, Walk(), QStringLiteral("Shows"));
@@ -1159,10 +1196,7 @@ void tst_FileDialogs::fileDialogs_afterADoubleClickIntoAFolder_takeWhatTheUserNa
     }
     if (!picked.isEmpty())
     {
-        QTRY_VERIFY_WITH_TIMEOUT((row = TextItem(dialog, picked)) != nullptr, TIMEOUT_MS);
-        QTest::mouseClick(dialog, Qt::LeftButton, Qt::NoModifier, nWindowItems::Centre(row));
-        QTRY_COMPARE_WITH_TIMEOUT(PathField(dialog)->property("text").toString(),
-                                  Shows() + QLatin1Char('/') + picked, TIMEOUT_MS);
+        ClickShowsRow(dialog, picked);
     }
     ClickButton(dialog, save ? QStringLiteral("Save") : QStringLiteral("Open"));
 
@@ -1174,18 +1208,7 @@ void tst_FileDialogs::fileDialogs_afterADoubleClickIntoAFolder_takeWhatTheUserNa
     }
     if (!file.isEmpty())
     {
-        const QString path = Placed(file);
-        QTRY_VERIFY_WITH_TIMEOUT(!NoticeText().isEmpty(), TIMEOUT_MS);
-        QCOMPARE(NoticeText(), (save ? "Saved " : "Recalled ") + QFileInfo(path).fileName());
-        if (save)
-        {
-            QVERIFY(ReadFile(path).size() > 16);
-        }
-        else
-        {
-            QTRY_COMPARE_WITH_TIMEOUT(DeviceInputGain(), mWalkGain, TIMEOUT_MS);
-            QVERIFY(mProgram->Device().CountFrames(nSerialProtocol::CMD_CONTROL_STRIP) > 0);
-        }
+        CheckTaken(save, Placed(file));
         return;
     }
     if (!error.isEmpty())
@@ -1441,27 +1464,17 @@ void tst_FileDialogs::pathField_returnAndEnter_doWhatTheButtonDoes()
     QFETCH(QString, file);
     QFETCH(QString, error);
     QFETCH(QString, entered);
-    MakeWalk();
     const bool save = button == QLatin1String("saveButton");
     const QString title = save ? SAVE_TITLE : RECALL_TITLE;
     const QString name = save ? QStringLiteral("saveDialog") : QStringLiteral("recallDialog");
     const QString choose = save ? QStringLiteral("Save") : QStringLiteral("Open");
-    // A recall changes the model and the device.
-    QVERIFY(SetInputFader(0.7f));
-    QVERIFY(InputGain() != mWalkGain);
-    mProgram->Device().ClearLog();
-
-    QQuickWindow* dialog = OpenDialog(button, title);
+    QQuickWindow* dialog = OpenWalkDialog(button, title);
     QVERIFY(dialog != nullptr);
     const QObject* fileDialog = Window()->findChild<QObject*>(name);
     ShowFolder(dialog, name, Shows(), QStringLiteral("Live set 01.cfg"));
     if (!picked.isEmpty())
     {
-        QQuickItem* row = TextItem(dialog, picked);
-        QVERIFY(row != nullptr);
-        QTest::mouseClick(dialog, Qt::LeftButton, Qt::NoModifier, nWindowItems::Centre(row));
-        QTRY_COMPARE_WITH_TIMEOUT(PathField(dialog)->property("text").toString(),
-                                  Shows() + QLatin1Char('/') + picked, TIMEOUT_MS);
+        ClickShowsRow(dialog, picked);
     }
     TypePath(dialog, Placed(typed));
     if (way == QLatin1String("button"))
@@ -1489,20 +1502,10 @@ void tst_FileDialogs::pathField_returnAndEnter_doWhatTheButtonDoes()
 
     if (!file.isEmpty())
     {
-        const QString path = Placed(file);
-        QTRY_VERIFY_WITH_TIMEOUT(!NoticeText().isEmpty(), TIMEOUT_MS);
-        QCOMPARE(NoticeText(), (save ? "Saved " : "Recalled ") + QFileInfo(path).fileName());
+        CheckTaken(save, Placed(file));
         QVERIFY(DialogWindow(title) == nullptr);
-        if (save)
-        {
-            QVERIFY(ReadFile(path).size() > 16);
-            QVERIFY(QFile::remove(path));
-        }
-        else
-        {
-            QTRY_COMPARE_WITH_TIMEOUT(DeviceInputGain(), mWalkGain, TIMEOUT_MS);
-            QVERIFY(mProgram->Device().CountFrames(nSerialProtocol::CMD_CONTROL_STRIP) > 0);
-        }
+        // The next row saves it again.
+        QVERIFY(!save || QFile::remove(Placed(file)));
         return;
     }
     if (!entered.isEmpty())
