@@ -271,9 +271,8 @@ Window {
     }
 
     // The end of a save or recall the window asked for: a short notice when it worked, else the error
-    // dialog with the reason.
-    // A save whose folder is missing or cannot be written goes back to the save dialog once the error
-    // is read, its path field as it was.
+    // dialog with the reason; a save whose folder is missing or cannot be written goes back to the
+    // save dialog once the error is read, its path field as it was.
     function tellSavesResult(save, success, failure) {
         var asked = save ? askedSave : askedRecall
         if (asked === null) {

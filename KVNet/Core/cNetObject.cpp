@@ -379,7 +379,7 @@ bool cNetObject::ReachesOtherLinks(const cKVNetMessage& message) const
     }
     for (const sInformListEntry* entry = mInformLists[index]; entry != nullptr; entry = entry->mNext)
     {
-        if (entry->mConnectionId != message.mConnectionId || entry->mHandle != message.mSource)
+        if (!IsSender(*entry, message.mConnectionId, message.mSource))
         {
             return true;
         }
@@ -410,8 +410,7 @@ void cNetObject::SendToEntries(const cKVNetMessage& message, UWORD width, bool o
     mParameterMessage.mConnectionSerial = 0;
     for (const sInformListEntry* entry = mInformLists[index]; entry != nullptr; entry = entry->mNext)
     {
-        bool isSource = entry->mConnectionId == fromConnection && entry->mHandle == fromHandle;
-        if (isSource != onlySource)
+        if (IsSender(*entry, fromConnection, fromHandle) != onlySource)
         {
             continue;
         }

@@ -136,6 +136,11 @@ private:
         UBYTE mDataGram;
         sInformListEntry* mNext;
     };
+    // Whether the entry is the one a message came from: its connection and source handle.
+    static bool IsSender(const sInformListEntry& entry, UWORD connectionId, KV_NET_DATA_SCALE handle)
+    {
+        return entry.mConnectionId == connectionId && entry.mHandle == handle;
+    }
     struct sDeleteListEntry
     {
         UWORD mConnectionId;

@@ -196,11 +196,7 @@ QString OutOfWindow(const QQuickItem* item)
 // text of the rows in sight that is cut or reaches beyond the list's visible width.
 QStringList HeaderTexts(QQuickWindow* dialog, QStringList& cut)
 {
-    QQuickItem* table = FindItem(dialog->contentItem(), [](QQuickItem* item)
-                                 { return ClassName(item).startsWith(QLatin1String("TableView")); });
-    QQuickItem* list =
-        table == nullptr ? nullptr
-                         : FindItem(table, [](QQuickItem* item) { return item->inherits("QQuickListView"); });
+    QQuickItem* list = nDialogWindows::FileList(dialog);
     if (list == nullptr)
     {
         cut.append(QStringLiteral("no file list"));

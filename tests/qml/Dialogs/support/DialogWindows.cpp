@@ -93,13 +93,18 @@ QQuickItem* TextItem(QQuickWindow* dialog, const QString& text)
                     });
 }
 
-int FileRows(QQuickWindow* dialog, bool inSight)
+QQuickItem* FileList(QQuickWindow* dialog)
 {
     QQuickItem* table = FindItem(dialog->contentItem(), [](QQuickItem* item)
                                  { return ClassName(item).startsWith(QLatin1String("TableView")); });
-    QQuickItem* list =
-        table == nullptr ? nullptr
-                         : FindItem(table, [](QQuickItem* item) { return item->inherits("QQuickListView"); });
+    return table == nullptr
+               ? nullptr
+               : FindItem(table, [](QQuickItem* item) { return item->inherits("QQuickListView"); });
+}
+
+int FileRows(QQuickWindow* dialog, bool inSight)
+{
+    QQuickItem* list = FileList(dialog);
     QQuickItem* rows = list == nullptr ? nullptr : list->property("contentItem").value<QQuickItem*>();
     if (rows == nullptr)
     {

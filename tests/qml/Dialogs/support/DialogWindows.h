@@ -30,12 +30,14 @@ QQuickItem* PathField(QQuickWindow* dialog);
 QQuickItem* Button(QQuickWindow* dialog, const QString& text);
 QQuickItem* TextItem(QQuickWindow* dialog, const QString& text);
 
+// A file dialog's file list (the list view of its table); null when there is none.
+QQuickItem* FileList(QQuickWindow* dialog);
 // The rows of a file dialog's list that are made (inSight: and lie whole within the list).
 int FileRows(QQuickWindow* dialog, bool inSight);
 
 // Clicks the window's button of that object name and waits for the file dialog of that title, shown,
-// taking the keys and with its list's rows made (in sight or not: a dialog held lower than its list has none in sight);
-// null when that did not happen in time.
+// taking the keys and with its list's rows made (in sight or not: a dialog held lower than its list has none
+// in sight); null when that did not happen in time.
 QQuickWindow* OpenFileDialog(cProgramUnderTest& program, const QString& button, const QString& title,
                              int timeoutMs);
 
